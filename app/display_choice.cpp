@@ -1,0 +1,31 @@
+#include "app/display_choice.h"
+
+#include <unistd.h>
+
+#include <string_view>
+
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/key_script.h"
+
+namespace rivuk {
+namespace {
+
+DisplayChoice headless(const char* keys) {
+  std::string error;
+  const auto script = parseKeyScript(keys ? keys : "", 1, &error);
+  if (!script) return {nullptr, "RIVUK_KEYS: unknown key \"" + error + "\""};
+  auto platform = std::make_unique<HeadlessPlatform>(script->keys, script->endPoll);
+  platform->setStandardInputIsConsole(isatty(STDIN_FILENO) == 1);
+  platform->setStandardOutputIsConsole(isatty(STDOUT_FILENO) == 1);
+  return {std::move(platform), {}};
+}
+
+}  // namespace
+
+DisplayChoice chooseDisplay(const char* setting, const char* keys) {
+  const std::string_view name = setting ? setting : "";
+  if (name == "headless") return headless(keys);
+  return {nullptr, "rivuk: no display could start; set RIVUK_DISPLAY=headless"};
+}
+
+}  // namespace rivuk

@@ -1,0 +1,77 @@
+#pragma once
+// The keyboard: the type-ahead queue, the poll that reads it without waiting, the intercept
+// that every key press passes first, and the break request that the intercept (or a signal
+// handler, or a back-end's thread) raises and the break check takes.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/keystroke.h"
+
+namespace rivuk {
+
+// The text of one poll: empty, one character code, or 0 followed by a scan code.
+class KeyText {
+ public:
+  KeyText() = default;
+  static KeyText character(std::uint8_t code) { return KeyText(code, 0, 1); }
+  static KeyText extended(std::uint8_t scan) { return KeyText(0, scan, 2); }
+
+  bool empty() const { return size_ == 0; }
+  int size() const { return size_; }
+  std::uint8_t operator[](int i) const { return codes_[static_cast<std::size_t>(i)]; }
+  // True when this is the one-code text of `code`.
+  bool is(std::uint8_t code) const { return size_ == 1 && codes_[0] == code; }
+
+  friend bool operator==(const KeyText&, const KeyText&) = default;
+
+ private:
+  KeyText(std::uint8_t a, std::uint8_t b, std::uint8_t size) : codes_{a, b}, size_(size) {}
+  std::array<std::uint8_t, 2> codes_{};
+  std::uint8_t size_ = 0;
+};
+
+// The keyboard's type-ahead queue. Like the PC's it holds 15 keystrokes; a key pressed while
+// it is full is dropped (the PC beeped), and the keys already in it are kept.
+class TypeAheadQueue {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  bool push(Keystroke stroke);  // false when full and the keystroke was dropped
+  std::optional<Keystroke> pop();
+  void clear() { head_ = size_ = 0; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::array<Keystroke, kCapacity> ring_{};
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+};
+
+// The break request shared by the intercept and the break check. Raising it only stores to
+// lock-free atomics, so a signal handler or another thread may do it at any moment.
+void raiseBreakRequest() noexcept;
+// Takes the request: true once for every raise since the last take.
+bool takeBreakRequest() noexcept;
+
+class Keyboard final : public KeySink {
+ public:
+  // The intercept: Ctrl+Break (Ctrl with scan 70, without Alt) becomes a break request and
+  // never reaches the queue; every other key press is queued unchanged.
+  void keyPressed(const KeyEvent& event) override;
+
+  // Takes the oldest keystroke, if any, as a KeyText. Never waits.
+  KeyText pollKey();
+
+  void discardWaiting() { queue_.clear(); }
+  std::size_t waiting() const { return queue_.size(); }
+
+ private:
+  TypeAheadQueue queue_;
+};
+
+// Whether an extended keystroke with this scan code is delivered by a poll.
+bool isDeliveredExtendedScan(std::uint8_t scan);
+
+}  // namespace rivuk

@@ -1,0 +1,43 @@
+#include "guide/idle_wait.h"
+
+#include <cfloat>
+#include <limits>
+
+#include "console/console.h"
+
+namespace rivuk {
+
+// The idle count must behave as single-precision arithmetic: it stops at 2^24 because
+// 2^24 + 1 rounds back to 2^24. Refuse to build where float sums are kept wider.
+static_assert(std::numeric_limits<float>::is_iec559, "single precision must be IEEE 754");
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
+
+void waitForKey(Console& console, GuideState& state) {
+  console.breakCheck();
+  state.lastKey = {};
+  for (;;) {
+    console.breakCheck();
+    state.lastKey = console.pollKey();
+    console.breakCheck();
+    if (!state.lastKey.empty()) return;
+  }
+}
+
+WaitOutcome waitForKeyOrIdle(Console& console, GuideState& state, float& counter) {
+  console.breakCheck();
+  state.lastKey = {};
+  console.breakCheck();
+  counter = 0;
+  for (;;) {
+    console.breakCheck();
+    state.lastKey = console.pollKey();
+    console.breakCheck();
+    counter = counter + 1.0f;
+    console.breakCheck();
+    if (counter == state.idleLimit) return WaitOutcome::IdleExpired;
+    console.breakCheck();
+    if (!state.lastKey.empty()) return WaitOutcome::KeyPressed;
+  }
+}
+
+}  // namespace rivuk

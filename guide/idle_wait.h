@@ -1,0 +1,19 @@
+#pragma once
+// The waits that end every screen: one for any key without a limit (the title screen), and
+// one that also gives up once its counter of polls equals the idle limit.
+
+#include "guide/guide_state.h"
+
+namespace rivuk {
+
+enum class WaitOutcome { KeyPressed, IdleExpired };
+
+// Polls until any key comes; the key is in lastKey.
+void waitForKey(Console& console, GuideState& state);
+
+// Polls until a key comes or `counter` (menuIdleCount or infoIdleCount, starting at 0 and
+// growing by 1 a poll in single precision) equals idleLimit. The limit is tested before the
+// key, so a key on the poll that reaches the limit is dropped.
+WaitOutcome waitForKeyOrIdle(Console& console, GuideState& state, float& counter);
+
+}  // namespace rivuk

@@ -1,0 +1,67 @@
+#pragma once
+// The in-memory back-end: keys come from a script ("at poll N, this key event"), nothing is
+// paced, and the display state is left for the caller to read cell by cell. When the polls
+// run past the end of the script the run ends with ScriptEnded, so no test can hang in a wait.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace rivuk {
+
+struct ScriptedKey {
+  std::uint64_t poll;  // delivered just before this poll (1 is the first poll) takes the queue
+  KeyEvent event;
+};
+
+class HeadlessPlatform final : public Platform {
+ public:
+  // Polls up to `lastPoll` run; the next one ends the run. Events must be in poll order.
+  HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll);
+
+  void poll(const DisplayState& display, KeySink& keys) override;
+  bool canShowGraphics() const override { return graphics_; }
+  bool standardInputIsConsole() const override { return stdinConsole_; }
+  bool standardOutputIsConsole() const override { return stdoutConsole_; }
+  void writeStandardOutput(std::string_view bytes) override { stdout_.append(bytes); }
+  void pause(const DisplayState&, std::chrono::milliseconds duration) override;
+  bool consoleClosed() const override { return closed_; }
+  void restoreStartMode(const DisplayState& display) override;
+
+  // Settings a test may change before the run.
+  void setCanShowGraphics(bool value) { graphics_ = value; }
+  void setStandardInputIsConsole(bool value) { stdinConsole_ = value; }
+  void setStandardOutputIsConsole(bool value) { stdoutConsole_ = value; }
+  void setConsoleClosed(bool value) { closed_ = value; }
+  // Extends the run: more events (after those already given) and a later last poll.
+  void append(const std::vector<ScriptedKey>& events, std::uint64_t lastPoll);
+
+  // What the run did.
+  std::uint64_t polls() const { return polls_; }
+  std::uint64_t presents() const { return presents_; }
+  std::chrono::milliseconds paused() const { return paused_; }
+  const std::string& standardOutput() const { return stdout_; }
+  bool restored() const { return restored_; }
+  // The display as it was just before the start mode was restored.
+  const DisplayState& finalDisplay() const { return finalDisplay_; }
+
+ private:
+  std::vector<ScriptedKey> script_;
+  std::size_t next_ = 0;
+  std::uint64_t lastPoll_;
+  std::uint64_t polls_ = 0;
+  std::uint64_t presents_ = 0;
+  std::uint64_t presentedVersion_ = ~std::uint64_t{0};
+  std::chrono::milliseconds paused_{0};
+  std::string stdout_;
+  bool graphics_ = true;
+  bool stdinConsole_ = true;
+  bool stdoutConsole_ = true;
+  bool closed_ = false;
+  bool restored_ = false;
+  DisplayState finalDisplay_;
+};
+
+}  // namespace rivuk

@@ -1,0 +1,95 @@
+#include "platform/headless/key_script.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+#include "platform/pc_keys.h"
+
+namespace rivuk {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, NamedKey>, 27> kNamedKeys = {{
+    {"f1", NamedKey::F1},       {"f2", NamedKey::F2},         {"f3", NamedKey::F3},
+    {"f4", NamedKey::F4},       {"f5", NamedKey::F5},         {"f6", NamedKey::F6},
+    {"f7", NamedKey::F7},       {"f8", NamedKey::F8},         {"f9", NamedKey::F9},
+    {"f10", NamedKey::F10},     {"f11", NamedKey::F11},       {"f12", NamedKey::F12},
+    {"up", NamedKey::Up},       {"down", NamedKey::Down},     {"left", NamedKey::Left},
+    {"right", NamedKey::Right}, {"home", NamedKey::Home},     {"end", NamedKey::End},
+    {"pgup", NamedKey::PageUp}, {"pgdn", NamedKey::PageDown}, {"ins", NamedKey::Insert},
+    {"del", NamedKey::Delete},  {"enter", NamedKey::Enter},   {"tab", NamedKey::Tab},
+    {"backspace", NamedKey::Backspace}, {"esc", NamedKey::Escape},
+    {"prtsc", NamedKey::PrintScreen},
+}};
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::optional<KeyEvent> parseKeyWord(std::string_view word) {
+  Modifiers m;
+  for (;;) {
+    const std::string head = lower(word.substr(0, word.find('+') + 1));
+    if (word.size() <= head.size()) break;
+    if (head == "shift+") m.shift = true;
+    else if (head == "ctrl+") m.ctrl = true;
+    else if (head == "alt+") m.alt = true;
+    else break;
+    word.remove_prefix(head.size());
+  }
+  if (word.size() == 1) {
+    const auto c = static_cast<std::uint8_t>(word[0]);
+    return eventFor(keyForCharacter(c, m), m);
+  }
+  const std::string name = lower(word);
+  if (name == "space") return eventFor(keyForCharacter(' ', m), m);
+  if (name == "break") {
+    if (!m.ctrl) return std::nullopt;
+    return kCtrlBreak;
+  }
+  for (const auto& [text, key] : kNamedKeys) {
+    if (name != text) continue;
+    const auto stroke = keyForNamedKey(key, m);
+    if (!stroke) return std::nullopt;
+    return eventFor(*stroke, m);
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t firstPoll,
+                                        std::string* error) {
+  KeyScript script;
+  std::uint64_t poll = firstPoll;
+  std::size_t i = 0;
+  while (i < words.size()) {
+    while (i < words.size() && std::isspace(static_cast<unsigned char>(words[i]))) ++i;
+    std::size_t j = i;
+    while (j < words.size() && !std::isspace(static_cast<unsigned char>(words[j]))) ++j;
+    if (i == j) break;
+    const std::string_view word = words.substr(i, j - i);
+    i = j;
+    if (word.starts_with("wait:")) {
+      std::uint64_t n = 0;
+      const auto digits = word.substr(5);
+      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+      if (ec == std::errc{} && end == digits.data() + digits.size()) {
+        poll += n;
+        continue;
+      }
+    } else if (const auto event = parseKeyWord(word)) {
+      script.keys.push_back({poll++, *event});
+      continue;
+    }
+    if (error) *error = std::string(word);
+    return std::nullopt;
+  }
+  script.endPoll = poll;
+  return script;
+}
+
+}  // namespace rivuk
