@@ -1,0 +1,107 @@
+#include "guide/idle_wait.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/headless/headless_platform.h"
+
+namespace rivuk {
+namespace {
+
+constexpr KeyEvent kDigitKey{{'3', 4}};
+
+struct WaitCase {
+  float limit;
+  std::uint64_t keyPoll;  // 0: no key
+  WaitOutcome outcome;
+  std::uint64_t polls;
+};
+
+TEST(IdleWait, CountsPollsAgainstTheLimit) {
+  const std::uint64_t none = 0;
+  const WaitCase cases[] = {
+      {5, none, WaitOutcome::IdleExpired, 5},
+      {5, 5, WaitOutcome::IdleExpired, 5},  // the key on the limit's poll is dropped
+      {5, 4, WaitOutcome::KeyPressed, 4},
+      {5, 1, WaitOutcome::KeyPressed, 1},
+      {1, 1, WaitOutcome::IdleExpired, 1},
+      {1, none, WaitOutcome::IdleExpired, 1},
+      {0, 3000, WaitOutcome::KeyPressed, 3000},
+      {-3, 3000, WaitOutcome::KeyPressed, 3000},
+      {2.5f, 3000, WaitOutcome::KeyPressed, 3000},
+      {20000000, 3000, WaitOutcome::KeyPressed, 3000},
+  };
+  for (const WaitCase& c : cases) {
+    std::vector<ScriptedKey> script;
+    if (c.keyPoll) script.push_back({c.keyPoll, kDigitKey});
+    HeadlessPlatform platform(script, 5000);
+    Console console(platform);
+    GuideState state;
+    state.idleLimit = c.limit;
+    state.menuIdleCount = 99;
+    EXPECT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), c.outcome)
+        << "limit " << c.limit << ", key at " << c.keyPoll;
+    EXPECT_EQ(platform.polls(), c.polls) << "limit " << c.limit;
+    EXPECT_EQ(state.menuIdleCount, static_cast<float>(c.polls));
+    EXPECT_EQ(state.lastKey.empty(), c.outcome == WaitOutcome::IdleExpired && c.keyPoll != c.polls);
+  }
+}
+
+TEST(IdleWait, TheCounterStopsAtTwoToThe24th) {
+  float counter = 16777216.0f;
+  counter = counter + 1.0f;
+  EXPECT_EQ(counter, 16777216.0f);
+
+  // A limit of exactly 2^24 is reached; 2^24 + 2 never is.
+  for (const float limit : {16777216.0f, 16777218.0f}) {
+    const std::uint64_t keyPoll = 16777300;
+    HeadlessPlatform platform({{keyPoll, kDigitKey}}, keyPoll);
+    Console console(platform);
+    GuideState state;
+    state.idleLimit = limit;
+    const WaitOutcome outcome = waitForKeyOrIdle(console, state, state.infoIdleCount);
+    if (limit == 16777216.0f) {
+      EXPECT_EQ(outcome, WaitOutcome::IdleExpired);
+      EXPECT_EQ(platform.polls(), 16777216u);
+    } else {
+      EXPECT_EQ(outcome, WaitOutcome::KeyPressed);
+      EXPECT_EQ(state.infoIdleCount, 16777216.0f);
+    }
+  }
+}
+
+TEST(IdleWait, KeysTypedBeforeTheWaitAreDeliveredFirst) {
+  HeadlessPlatform platform({}, 10);
+  Console console(platform);
+  console.keyboard().keyPressed(KeyEvent{{'7', 8}});
+  console.keyboard().keyPressed(KeyEvent{{13, 28}});
+  GuideState state;
+  state.idleLimit = 5;
+  ASSERT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), WaitOutcome::KeyPressed);
+  EXPECT_EQ(state.lastKey, KeyText::character('7'));
+  ASSERT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), WaitOutcome::KeyPressed);
+  EXPECT_EQ(state.lastKey, KeyText::character(13));
+}
+
+TEST(IdleWait, WaitForKeyTakesAnyDeliveredKeyAndNoLimit) {
+  HeadlessPlatform platform({{2, KeyEvent{{0, 14}}},     // not delivered: the wait goes on
+                             {70000, KeyEvent{{224, 72}}}},
+                            70000);
+  Console console(platform);
+  GuideState state;
+  state.idleLimit = 1;
+  waitForKey(console, state);
+  EXPECT_EQ(state.lastKey, KeyText::extended(72));
+  EXPECT_EQ(platform.polls(), 70000u);
+}
+
+TEST(IdleWait, ABreakStopsTheWaitAtTheNextPoll) {
+  HeadlessPlatform platform({{3, KeyEvent{{0, kScanScrollLock}, true, false}}}, 10);
+  Console console(platform);
+  GuideState state;
+  EXPECT_THROW(waitForKey(console, state), ProgramEnding);
+  EXPECT_EQ(platform.polls(), 3u);
+}
+
+}  // namespace
+}  // namespace rivuk
