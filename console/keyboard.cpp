@@ -1,13 +1,7 @@
 #include "console/keyboard.h"
 
-#include <atomic>
-
 namespace rivuk {
 namespace {
-
-std::atomic<bool> breakRequested{false};
-std::atomic<bool> requestPending{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "raised from signal handlers");
 
 constexpr std::uint8_t kDiscardedCharacter = 253;
 
@@ -30,16 +24,6 @@ std::optional<Keystroke> TypeAheadQueue::pop() {
   head_ = (head_ + 1) % kCapacity;
   --size_;
   return stroke;
-}
-
-void raiseBreakRequest() noexcept {
-  breakRequested.store(true);
-  requestPending.store(true);
-}
-
-bool takeBreakRequest() noexcept {
-  if (!requestPending.exchange(false)) return false;
-  return breakRequested.exchange(false);
 }
 
 bool isDeliveredExtendedScan(std::uint8_t s) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/break_request.h"
 #include "platform/keystroke.h"
 
 namespace rivuk {
@@ -48,12 +49,6 @@ class TypeAheadQueue {
   std::size_t head_ = 0;
   std::size_t size_ = 0;
 };
-
-// The break request shared by the intercept and the break check. Raising it only stores to
-// lock-free atomics, so a signal handler or another thread may do it at any moment.
-void raiseBreakRequest() noexcept;
-// Takes the request: true once for every raise since the last take.
-bool takeBreakRequest() noexcept;
 
 class Keyboard final : public KeySink {
  public:
