@@ -116,7 +116,8 @@ Frame renderScreen(const DisplayState& display, BlinkPhase phase) {
   Frame frame(picture.width + 2 * bandX, picture.height + 2 * kBorderBandHeight,
               borderRgb(display));
   for (int y = 0; y < picture.height; ++y) {
-    std::copy_n(&picture.at(0, y), picture.width, &frame.at(bandX, y + kBorderBandHeight));
+    std::copy_n(picture.pixels.begin() + y * picture.width, picture.width,
+                &frame.at(bandX, y + kBorderBandHeight));
   }
   return frame;
 }

@@ -28,6 +28,7 @@ DisplayState graphicsScreen(std::uint8_t background = 1) {
   DisplayState d;
   d.mode = DisplayMode::Graphics;
   d.backgroundColor = background;
+  d.overlay.fill(ScreenCell{0, 0});  // as the switch into the graphics screen leaves it
   return d;
 }
 
@@ -46,12 +47,9 @@ std::string cellPicture(const Frame& f, int row, int column, std::uint32_t ink) 
 
 // Every pixel of the cell has this colour.
 bool cellIs(const Frame& f, int row, int column, std::uint32_t rgb) {
-  return cellPicture(f, row, column, rgb) == std::string(8, '#') + "\n" + std::string(8, '#') +
-                                                 "\n" + std::string(8, '#') + "\n" +
-                                                 std::string(8, '#') + "\n" + std::string(8, '#') +
-                                                 "\n" + std::string(8, '#') + "\n" +
-                                                 std::string(8, '#') + "\n" +
-                                                 std::string(8, '#') + "\n";
+  std::string solid;
+  for (int y = 0; y < 8; ++y) solid += "########\n";
+  return cellPicture(f, row, column, rgb) == solid;
 }
 
 TEST(ScreenRenderer, TextCellShowsItsGlyphInForegroundOnBackground) {
@@ -219,13 +217,6 @@ TEST(ScreenRenderer, BorderBandAroundThePicture) {
 }
 
 TEST(ScreenRenderer, ScalingTo4By3RepeatsRowsEvenly) {
-  Frame f(2, 10);
-  for (int y = 0; y < 10; ++y) {
-    f.at(0, y) = static_cast<std::uint32_t>(y);
-    f.at(1, y) = static_cast<std::uint32_t>(100 + y);
-  }
-  // 2 x 10 has the 320 x 200 shape's rows-to-width ratio... scaled to a 4:3 frame of 4 x 3:
-  // check on a real picture size instead.
   Frame picture(320, 200);
   for (int y = 0; y < 200; ++y) picture.at(0, y) = static_cast<std::uint32_t>(y);
   const Frame one = scaleTo4By3(picture, 1);
@@ -236,22 +227,21 @@ TEST(ScreenRenderer, ScalingTo4By3RepeatsRowsEvenly) {
   for (int y = 0; y < 12; ++y) EXPECT_EQ(one.at(0, y), expected[y]) << y;
   EXPECT_EQ(one.at(0, 239), 199u);
 
+  picture.at(1, 0) = 7;
   const Frame three = scaleTo4By3(picture, 3);
   ASSERT_EQ(three.width, 960);
   ASSERT_EQ(three.height, 720);
   for (int y = 0; y < 720; y += 18) {
-    // 18 output rows hold 5 source rows: 4 of them three times and one four times... at
-    // scale 3 each source row takes 3.6 rows, so never fewer than 3 nor more than 4.
+    // At scale 3 each source row takes 3.6 rows: never fewer than 3 nor more than 4.
     int runs[5] = {};
     for (int k = 0; k < 18; ++k) ++runs[three.at(0, y + k) - three.at(0, y)];
     for (int r : runs) EXPECT_TRUE(r == 3 || r == 4) << y;
   }
   // Columns are whole: each source column `scale` pixels wide.
-  const Frame two = scaleTo4By3(f, 2);
-  ASSERT_EQ(two.width, 4);
-  EXPECT_EQ(two.at(0, 0), two.at(1, 0));
-  EXPECT_EQ(two.at(2, 0), 100u);
-  EXPECT_EQ(two.at(3, 0), 100u);
+  EXPECT_EQ(three.at(2, 0), 0u);
+  EXPECT_EQ(three.at(3, 0), 7u);
+  EXPECT_EQ(three.at(5, 0), 7u);
+  EXPECT_EQ(three.at(6, 0), 0u);
 }
 
 }  // namespace
