@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The rivuk program as an operator meets it: no arguments, its exit status after a failure and
+# after a break, and the report on redirected standard output.
+# Usage: rivuk_cli_test.sh RIVUK DATA_DIR
+set -u
+rivuk=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+cd "$work"
+RIVUK_DISPLAY=headless "$rivuk" extra >out 2>err </dev/null
+check "arguments are refused" test $? -eq 2
+
+RIVUK_DISPLAY=headless "$rivuk" >out 2>err </dev/null
+status=$?
+check "a missing idle-limit file ends with status 53" test $status -eq 53
+check "the report goes to redirected output" \
+  grep -q "File not found in line 32775 of module RIVUK    at address [0-9A-F]\{4\}:[0-9A-F]\{4\}" out
+check "no prompt when output is redirected" bash -c '! grep -q "Hit any key" out'
+
+cp "$data/TIMEOUT.DAT" "$data/SPRTTITL.PIC" .
+RIVUK_DISPLAY=headless RIVUK_KEYS="space 7 enter ctrl+break" "$rivuk" >out 2>err </dev/null
+check "a break ends with status 0" test $? -eq 0
+check "the break is written" grep -q '\*Break\*' out
+
+printf 'oops' >SPRTTITL.PIC
+RIVUK_DISPLAY=headless RIVUK_KEYS="space" "$rivuk" >out 2>err </dev/null
+check "a short picture ends with status 54" test $? -eq 54
+check "bad file mode at line 40" grep -q "Bad file mode in line 40 of module RIVUK" out
+
+echo "$(( 8 - failures )) passed, $failures failed"
+[ $failures -eq 0 ]
