@@ -1,6 +1,7 @@
 #include "guide/info_screen.h"
 
 #include "console/console.h"
+#include "guide/idle_wait.h"
 
 namespace rivuk {
 
@@ -22,6 +23,19 @@ MenuResult runSpecies(Console& console, GuideScreens& screens, GuideState& state
     }
     screens.showInfoScreen(state, species.screen(category));
   }
+}
+
+void showInfoScreen(Console& console, GuideState& state, const InfoScreen& screen) {
+  console.text().clear();
+  // Each line is reached by ending lines down to its row and writing blanks up to its
+  // column, in the colours in force, so that the rows between lines stay as cleared.
+  for (const ScreenLine& line : screen.lines) {
+    while (console.text().cursorRow() < line.row) console.text().printLine();
+    console.text().skipColumns(line.column - 1);
+    console.text().printLine(line.text);
+  }
+  // The key that ends the screen, if any, is not used: the category menu waits for its own.
+  waitForKeyOrIdle(console, state, state.infoIdleCount);
 }
 
 }  // namespace rivuk
