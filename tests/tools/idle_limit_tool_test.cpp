@@ -1,0 +1,85 @@
+// The operator's idle-limit check reads every file of the guide's table as the guide does.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/guide/idle_limit_cases.h"
+
+namespace rivuk {
+namespace {
+
+struct ToolRun {
+  std::string output;
+  int status = -1;
+};
+
+ToolRun runTool(const std::string& arguments) {
+  ToolRun run;
+  const std::string command = std::string(RIVUK_IDLE_LIMIT_TOOL) + " " + arguments;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[256];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int wait_status = ::pclose(pipe);
+  if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+  return run;
+}
+
+std::string shortest(float v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "rivuk-TIMEOUT.DAT";
+  for (const test::IdleLimitCase& c : test::idleLimitCases()) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(c.file.data(), static_cast<std::streamsize>(c.file.size()));
+    }
+    const ToolRun run = runTool(file.string());
+    if (c.value) {
+      EXPECT_EQ(run.status, 0) << c.name;
+      EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "idle limit: " + shortest(*c.value))
+          << c.name;
+    } else {
+      EXPECT_EQ(run.status, static_cast<int>(*c.failure)) << c.name;
+      EXPECT_EQ(run.output, failureReport(*c.failure, kIdleLimitFileSite)) << c.name;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(IdleLimitTool, SaysHowLongAWaitLasts) {
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+  const std::pair<std::string, std::string> cases[] = {
+      {"60000\r\n", "a counted wait gives up after 60000 polls without a key: 1 minute at 1000 polls per second"},
+      {"1", "a counted wait gives up after 1 poll without a key: 0.001 seconds at 1000 polls per second"},
+      {"16777216", "a counted wait gives up after 16777216 polls without a key: 4 hours 39 minutes 37.216 seconds at 1000 polls per second"},
+      {"0", "counted waits never expire: the limit is zero"},
+      {"-3", "counted waits never expire: the limit is negative"},
+      {"2.5", "counted waits never expire: the limit has a fractional part"},
+      {"16777218", "counted waits never expire: the limit is above 16777216, a count the poll counter never passes"},
+  };
+  for (const auto& [contents, words] : cases) {
+    std::ofstream(dir / "rivuk-limit.dat", std::ios::binary | std::ios::trunc) << contents;
+    const ToolRun run = runTool((dir / "rivuk-limit.dat").string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), words + "\n") << contents;
+  }
+  std::filesystem::remove(dir / "rivuk-limit.dat");
+
+  // With no argument it reads TIMEOUT.DAT in the current folder.
+  const ToolRun missing = runTool("");
+  EXPECT_EQ(missing.status, 53);
+}
+
+}  // namespace
+}  // namespace rivuk

@@ -1,0 +1,93 @@
+#include "tools/picture/picture_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/display_state.h"
+
+namespace rivuk::picture {
+namespace {
+
+FrameBuffer randomFrame(unsigned seed) {
+  std::mt19937 random(seed);
+  FrameBuffer frame{};
+  for (auto& b : frame) b = static_cast<std::uint8_t>(random());
+  // The bytes that belong to no row are not part of the picture.
+  for (std::size_t i = 8000; i < 8192; ++i) frame[i] = frame[i + 8192] = 0;
+  return frame;
+}
+
+TEST(PictureCodec, PixelsPackIntoTheInterlacedLayout) {
+  std::vector<std::uint8_t> values(kWidth * kHeight, 0);
+  values[0 * kWidth + 1] = 1;    // row 0, second pixel: bits 5-4 of byte 0
+  values[1 * kWidth + 0] = 3;    // row 1: the second bank
+  values[2 * kWidth + 7] = 2;    // row 2: byte 80 + 1, bits 1-0
+  const FrameBuffer frame = packFrameBuffer(values);
+  EXPECT_EQ(frame[0], 0x10);
+  EXPECT_EQ(frame[8192], 0xC0);
+  EXPECT_EQ(frame[81], 0x02);
+  // The guide's own reading of the frame buffer sees the same pixels.
+  DisplayState display;
+  display.frameBuffer = frame;
+  EXPECT_EQ(display.pixel(1, 0), 1);
+  EXPECT_EQ(display.pixel(0, 1), 3);
+  EXPECT_EQ(display.pixel(7, 2), 2);
+  EXPECT_EQ(unpackFrameBuffer(frame), values);
+}
+
+TEST(PictureCodec, PngToImageToPngKeepsEveryPixel) {
+  const Palette palette;
+  const FrameBuffer frame = randomFrame(7);
+  const std::string path = std::filesystem::path(::testing::TempDir()) / "rivuk-roundtrip.png";
+  std::string error;
+  ASSERT_TRUE(writePng(path, frameBufferToImage(frame, palette), &error)) << error;
+  const auto image = readPng(path, palette.colours[0], &error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->width, kWidth);
+  EXPECT_EQ(image->height, kHeight);
+  EXPECT_EQ(imageToFrameBuffer(*image, palette, false), frame);
+  EXPECT_EQ(imageToFrameBuffer(*image, palette, true), frame) << "exact colours need no dither";
+  std::filesystem::remove(path);
+
+  // Another background colour is value 0 as well.
+  Palette black;
+  black.colours[0] = {0, 0, 0};
+  EXPECT_EQ(imageToFrameBuffer(frameBufferToImage(frame, black), black, false), frame);
+}
+
+TEST(PictureCodec, OtherSizesAreScaledAndColoursReduced) {
+  // A 640 x 400 picture of 2 x 2 blocks in near-palette colours reads as its 320 x 200 self.
+  const Palette palette;
+  const FrameBuffer frame = randomFrame(11);
+  const RgbImage small = frameBufferToImage(frame, palette);
+  RgbImage large{2 * kWidth, 2 * kHeight, std::vector<std::uint8_t>(12 * kWidth * kHeight)};
+  for (int y = 0; y < large.height; ++y) {
+    for (int x = 0; x < large.width; ++x) {
+      Rgb c = small.at(x / 2, y / 2);
+      c.r = static_cast<std::uint8_t>(c.r > 8 ? c.r - 8 : c.r + 8);
+      large.set(x, y, c);
+    }
+  }
+  EXPECT_EQ(imageToFrameBuffer(large, palette, false), frame);
+
+  // A flat colour halfway between blue and white: nearest gives one value, dithering mixes.
+  RgbImage grey{kWidth, kHeight, {}};
+  for (int i = 0; i < kWidth * kHeight; ++i) grey.rgb.insert(grey.rgb.end(), {0x80, 0x80, 0xD5});
+  const auto flat = reduceToPalette(grey, palette, false);
+  EXPECT_TRUE(std::all_of(flat.begin(), flat.end(), [&](auto v) { return v == flat[0]; }));
+  const auto mixed = reduceToPalette(grey, palette, true);
+  EXPECT_GT(std::count(mixed.begin(), mixed.end(), 0), 1000);
+  EXPECT_GT(std::count(mixed.begin(), mixed.end(), 3) + std::count(mixed.begin(), mixed.end(), 1), 1000);
+}
+
+TEST(PictureCodec, ParsesColours) {
+  EXPECT_EQ(parseRgb("0000AA"), (Rgb{0, 0, 0xAA}));
+  EXPECT_EQ(parseRgb("#55ffff"), (Rgb{0x55, 0xFF, 0xFF}));
+  EXPECT_FALSE(parseRgb("12345"));
+  EXPECT_FALSE(parseRgb("GG0000"));
+}
+
+}  // namespace
+}  // namespace rivuk::picture

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The shipped title picture is what its source makes: the drawing program gives the committed
+# PNG, and the converter turns that PNG into the committed SPRTTITL.PIC byte for byte. The
+# picture also survives the trip back to PNG and in again.
+# Usage: title_picture_test.sh RIVUK_DRAW_TITLE RIVUK_PICTURE DATA_DIR
+set -u
+draw=$1
+picture=$2
+data=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check NAME COMMAND...
+  local name=$1; shift
+  if "$@" >/dev/null 2>&1; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+"$picture" to-image "$data/sprttitl.png" "$work/from-png.PIC"
+check "SPRTTITL.PIC is the converted sprttitl.png" cmp "$work/from-png.PIC" "$data/SPRTTITL.PIC"
+
+"$draw" "$work/drawn.png"
+"$picture" to-image "$work/drawn.png" "$work/drawn.PIC"
+check "sprttitl.png is what the drawing program draws" cmp "$work/drawn.PIC" "$data/SPRTTITL.PIC"
+
+"$picture" to-png "$data/SPRTTITL.PIC" "$work/back.png"
+"$picture" to-image "$work/back.png" "$work/again.PIC"
+check "picture to PNG and back is unchanged" cmp "$work/again.PIC" "$data/SPRTTITL.PIC"
+
+check "the picture fills the frame buffer" test "$(stat -c %s "$data/SPRTTITL.PIC")" -eq 16391
+check "its header names 0xB800:0000, 16384 bytes" \
+  test "$(head -c 7 "$data/SPRTTITL.PIC" | od -An -tx1 | tr -d ' \n')" = "fd00b800000040"
+check "TIMEOUT.DAT is 60000 and a line end" test "$(od -An -c "$data/TIMEOUT.DAT" | tr -s ' ')" = " 6 0 0 0 0 \r \n"
+
+echo "$(( 6 - failures )) passed, $failures failed"
+[ $failures -eq 0 ]

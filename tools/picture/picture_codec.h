@@ -1,0 +1,65 @@
+#pragma once
+// The title picture's two forms: a PNG an artist can look at and edit, and the graphics
+// screen's frame buffer (320 x 200, two bits a pixel, interlaced) that a memory-image file
+// holds. Converting between them reduces colours to the four the screen shows.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rivuk::picture {
+
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 200;
+inline constexpr std::size_t kFrameBufferSize = 16384;
+using FrameBuffer = std::array<std::uint8_t, kFrameBufferSize>;
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The colours of pixel values 0-3: the background (blue unless chosen otherwise), light
+// cyan, light magenta, bright white.
+struct Palette {
+  std::array<Rgb, 4> colours{{{0x00, 0x00, 0xAA}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF},
+                              {0xFF, 0xFF, 0xFF}}};
+};
+
+// Parses "0000AA" or "#0000AA".
+std::optional<Rgb> parseRgb(std::string_view text);
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // row-major, three bytes a pixel
+
+  Rgb at(int x, int y) const;
+  void set(int x, int y, Rgb c);
+};
+
+// PNG files of any colour type; transparency is laid over `background`.
+std::optional<RgbImage> readPng(const std::string& path, Rgb background, std::string* error);
+bool writePng(const std::string& path, const RgbImage& image, std::string* error);
+
+// An image of any size scaled to 320 x 200 by averaging the area each pixel covers.
+RgbImage scaleToScreen(const RgbImage& image);
+
+// Pixel values 0-3 of a 320 x 200 image: the nearest palette colour of each pixel, or with
+// `dither` the colours spread by error diffusion (Floyd-Steinberg).
+std::vector<std::uint8_t> reduceToPalette(const RgbImage& image, const Palette& palette,
+                                          bool dither);
+
+// 320 x 200 pixel values into the interlaced frame buffer, and back.
+FrameBuffer packFrameBuffer(std::span<const std::uint8_t> values);
+std::vector<std::uint8_t> unpackFrameBuffer(std::span<const std::uint8_t, kFrameBufferSize> frame);
+
+// The whole conversions.
+FrameBuffer imageToFrameBuffer(const RgbImage& image, const Palette& palette, bool dither);
+RgbImage frameBufferToImage(std::span<const std::uint8_t, kFrameBufferSize> frame,
+                            const Palette& palette);
+
+}  // namespace rivuk::picture

@@ -1,0 +1,98 @@
+// rivuk-picture: converts the title picture between a PNG and the memory-image file the
+// guide loads ("SPRTTITL.PIC").
+//
+//   rivuk-picture to-image [--dither] [--background RRGGBB] PICTURE.png SPRTTITL.PIC
+//   rivuk-picture to-png [--background RRGGBB] SPRTTITL.PIC PICTURE.png
+//
+// to-image scales a PNG of any size to 320 x 200 and reduces it to the four colours of the
+// graphics screen (value 0 the background, blue 0000AA unless chosen; 1 light cyan 55FFFF;
+// 2 light magenta FF55FF; 3 bright white FFFFFF), by nearest colour or with --dither by error
+// diffusion. to-png shows a memory-image file as the display would, loaded by the guide's
+// own rules.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/file_failure.h"
+#include "console/graphics_screen.h"
+#include "console/memory_image.h"
+#include "platform/display_state.h"
+#include "tools/picture/picture_codec.h"
+
+namespace {
+
+using namespace rivuk;
+using namespace rivuk::picture;
+
+constexpr const char* kUsage =
+    "usage: rivuk-picture to-image [--dither] [--background RRGGBB] PICTURE.png OUT.PIC\n"
+    "       rivuk-picture to-png [--background RRGGBB] PICTURE.PIC OUT.png\n";
+
+int usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "rivuk-picture: %s\n", what.c_str());
+  return 1;
+}
+
+int toImage(const std::string& in, const std::string& out, const Palette& palette, bool dither) {
+  std::string error;
+  const auto image = readPng(in, palette.colours[0], &error);
+  if (!image) return fail(in + ": " + error);
+  const FrameBuffer frame = imageToFrameBuffer(*image, palette, dither);
+  const std::vector<std::uint8_t> bytes = MemoryImageFile::ofFrameBuffer(frame).encode();
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file.flush()) return fail(out + ": cannot be written");
+  return 0;
+}
+
+int toPng(const std::string& in, const std::string& out, const Palette& palette) {
+  InputFile file(in.c_str());
+  if (!file.isOpen()) return fail(in + ": " + std::string(failureMessage(openFailure(file.openError()))));
+  DisplayState display;
+  GraphicsScreen screen(display);
+  if (const auto failure = loadMemoryImage(file, screen)) {
+    return fail(in + ": " + std::string(failureMessage(*failure)));
+  }
+  std::string error;
+  if (!writePng(out, frameBufferToImage(display.frameBuffer, palette), &error)) {
+    return fail(out + ": " + error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  const std::string_view command = args.front();
+  Palette palette;
+  bool dither = false;
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--dither" && command == "to-image") {
+      dither = true;
+    } else if (args[i] == "--background" && i + 1 < args.size()) {
+      const auto colour = parseRgb(args[++i]);
+      if (!colour) return fail("--background wants six hexadecimal digits, as 0000AA");
+      palette.colours[0] = *colour;
+    } else if (args[i].starts_with("--")) {
+      return usage();
+    } else {
+      files.emplace_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return usage();
+  if (command == "to-image") return toImage(files[0], files[1], palette, dither);
+  if (command == "to-png") return toPng(files[0], files[1], palette);
+  return usage();
+}
