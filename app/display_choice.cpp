@@ -17,6 +17,7 @@ DisplayChoice headless(const char* keys) {
   auto platform = std::make_unique<HeadlessPlatform>(script->keys, script->endPoll);
   platform->setStandardInputIsConsole(isatty(STDIN_FILENO) == 1);
   platform->setStandardOutputIsConsole(isatty(STDOUT_FILENO) == 1);
+  platform->setForwardStandardOutput(true);
   return {std::move(platform), {}};
 }
 

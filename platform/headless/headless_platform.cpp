@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace rivuk {
@@ -17,6 +18,14 @@ void HeadlessPlatform::poll(const DisplayState& display, KeySink& keys) {
   while (next_ < script_.size() && script_[next_].poll <= polls_) {
     keys.keyPressed(script_[next_].event);
     ++next_;
+  }
+}
+
+void HeadlessPlatform::writeStandardOutput(std::string_view bytes) {
+  stdout_.append(bytes);
+  if (forwardStdout_) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
   }
 }
 

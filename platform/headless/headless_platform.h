@@ -25,7 +25,7 @@ class HeadlessPlatform final : public Platform {
   bool canShowGraphics() const override { return graphics_; }
   bool standardInputIsConsole() const override { return stdinConsole_; }
   bool standardOutputIsConsole() const override { return stdoutConsole_; }
-  void writeStandardOutput(std::string_view bytes) override { stdout_.append(bytes); }
+  void writeStandardOutput(std::string_view bytes) override;
   void pause(const DisplayState&, std::chrono::milliseconds duration) override;
   bool consoleClosed() const override { return closed_; }
   void restoreStartMode(const DisplayState& display) override;
@@ -35,6 +35,9 @@ class HeadlessPlatform final : public Platform {
   void setStandardInputIsConsole(bool value) { stdinConsole_ = value; }
   void setStandardOutputIsConsole(bool value) { stdoutConsole_ = value; }
   void setConsoleClosed(bool value) { closed_ = value; }
+  // Whether redirected output also goes to the process's own standard output (the program
+  // run headless); it is always recorded.
+  void setForwardStandardOutput(bool value) { forwardStdout_ = value; }
   // Extends the run: more events (after those already given) and a later last poll.
   void append(const std::vector<ScriptedKey>& events, std::uint64_t lastPoll);
 
@@ -60,6 +63,7 @@ class HeadlessPlatform final : public Platform {
   bool stdinConsole_ = true;
   bool stdoutConsole_ = true;
   bool closed_ = false;
+  bool forwardStdout_ = false;
   bool restored_ = false;
   DisplayState finalDisplay_;
 };
