@@ -1,0 +1,73 @@
+#pragma once
+// What the terminal shows, cell by cell, worked out from the display state alone: the screen
+// (40 or 80 by 25 cells) centred in the terminal with the border colour around it, the title
+// picture reduced to half blocks, the console text over it, and the notice shown when the
+// terminal is too small. Colours are still the display's own (CGA numbers); the painter
+// turns them into the terminal's.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/display_state.h"
+#include "platform/terminal/terminal_colors.h"
+
+namespace rivuk {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+struct FrameCell {
+  char32_t glyph = U' ';
+  std::uint8_t foreground = kDefaultColor;  // CGA 0-15 or kDefaultColor
+  std::uint8_t background = kDefaultColor;
+  friend bool operator==(const FrameCell&, const FrameCell&) = default;
+};
+
+struct Frame {
+  TerminalSize size;
+  std::vector<FrameCell> cells;  // row-major, size.rows * size.columns
+  bool tooSmall = false;         // the notice is shown instead of the screen
+
+  // 0-based terminal row and column.
+  const FrameCell& at(int row, int column) const {
+    return cells[static_cast<std::size_t>(row * size.columns + column)];
+  }
+  FrameCell& at(int row, int column) {
+    return cells[static_cast<std::size_t>(row * size.columns + column)];
+  }
+};
+
+// The two colours of one text cell of the graphics screen drawn as a half block: each half
+// (8 pixels across, 4 down) takes the colour that covers most of it.
+struct HalfBlock {
+  std::uint8_t top = 0;
+  std::uint8_t bottom = 0;
+  friend bool operator==(const HalfBlock&, const HalfBlock&) = default;
+};
+
+// The pixel value (0-3) that covers most of the 8 x 4 pixels from (x, y); on a tie the
+// higher value wins, so that thin bright lines of the picture stay visible.
+int dominantPixelValue(const DisplayState& display, int x, int y);
+
+// The half block of the text cell at 1-based (row, column) of the 40 x 25 grid, in colours.
+HalfBlock halfBlockAt(const DisplayState& display, int row, int column);
+
+// The colour a pixel value shows in: 0 the background colour, 1-3 light cyan, light magenta
+// and bright white.
+std::uint8_t pixelValueColor(const DisplayState& display, int value);
+
+// Rows and columns of the screen area in this mode (25 by 40 or 80).
+TerminalSize screenArea(const DisplayState& display);
+
+// Whether any cell now shown blinks, so that the blink phase needs presenting.
+bool hasBlinkingCells(const DisplayState& display);
+
+// The whole terminal. In the host mode (before the guide has chosen a screen) the cells show
+// in the terminal's own colours from the top-left corner. `blinkVisible` is the blink phase: in the off phase a blinking cell's
+// glyph is drawn in its background colour.
+Frame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible);
+
+}  // namespace rivuk

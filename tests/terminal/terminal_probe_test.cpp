@@ -1,0 +1,66 @@
+#include "platform/terminal/terminal_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace rivuk {
+namespace {
+
+std::span<const std::uint8_t> bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
+  struct Case {
+    std::string_view reply;
+    bool kittyKeyboard, sixel;
+  };
+  const Case cases[] = {
+      {"\x1b[?1u\x1b[?62;22c", true, false},   // kitty
+      {"\x1b[?0u\x1b[?65;4;6;22c", true, true},  // foot: flags 0 still answers the query
+      {"\x1b[?63;1;2;4;6c", false, true},     // xterm with sixel
+      {"\x1b[?1;2c", false, false},           // tmux
+      {"\x1b[?6c", false, false},             // the Linux console
+      {"\x1b[?64;14c", false, false},         // 14 is not 4
+  };
+  for (const Case& c : cases) {
+    ProbeReplies replies;
+    EXPECT_TRUE(replies.feed(bytes(c.reply)));
+    EXPECT_EQ(replies.features().kittyKeyboard, c.kittyKeyboard);
+    EXPECT_EQ(replies.features().sixel, c.sixel);
+    EXPECT_TRUE(replies.typed().empty());
+  }
+}
+
+TEST(TerminalProbe, AnswersSplitOverReadsAreJoined) {
+  ProbeReplies replies;
+  EXPECT_FALSE(replies.feed(bytes("\x1b[?")));
+  EXPECT_FALSE(replies.feed(bytes("1u\x1b")));
+  EXPECT_FALSE(replies.feed(bytes("[?62;")));
+  EXPECT_TRUE(replies.feed(bytes("4c")));
+  EXPECT_TRUE(replies.features().kittyKeyboard);
+  EXPECT_TRUE(replies.features().sixel);
+  EXPECT_TRUE(replies.typed().empty());
+}
+
+TEST(TerminalProbe, KeysTypedMeanwhileAreKept) {
+  ProbeReplies replies;
+  EXPECT_FALSE(replies.feed(bytes(" 7\x1b[A")));
+  EXPECT_TRUE(replies.feed(bytes("\r\x1b[?1;2c2\x1b")));
+  replies.finish();  // the Escape at the end was a key, not the start of an answer
+  EXPECT_EQ(replies.typed(), " 7\x1b[A\r2\x1b");
+  EXPECT_FALSE(replies.features().kittyKeyboard);
+}
+
+TEST(TerminalProbe, NoAnswerLeavesNothingOn) {
+  ProbeReplies replies;
+  EXPECT_FALSE(replies.feed(bytes("x")));
+  replies.finish();
+  EXPECT_FALSE(replies.features().answered);
+  EXPECT_FALSE(replies.features().kittyKeyboard);
+  EXPECT_EQ(replies.typed(), "x");
+}
+
+}  // namespace
+}  // namespace rivuk
