@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/terminal/terminal_platform.h"
 
 namespace rivuk {
 namespace {
@@ -21,12 +22,27 @@ DisplayChoice headless(const char* keys) {
   return {std::move(platform), {}};
 }
 
+DisplayChoice terminal(std::string& why) {
+  auto platform = TerminalPlatform::open(why);
+  if (!platform) {
+    return {nullptr, "rivuk: the terminal display cannot start: " + why +
+                         "; run it in a terminal, or set RIVUK_DISPLAY=headless"};
+  }
+  return {std::move(platform), {}};
+}
+
 }  // namespace
 
 DisplayChoice chooseDisplay(const char* setting, const char* keys) {
   const std::string_view name = setting ? setting : "";
   if (name == "headless") return headless(keys);
-  return {nullptr, "rivuk: no display could start; set RIVUK_DISPLAY=headless"};
+  std::string why;
+  if (name == "terminal") return terminal(why);
+  if (name.empty()) {
+    return terminal(why);
+  }
+  return {nullptr, "rivuk: RIVUK_DISPLAY=" + std::string(name) +
+                       " is not a display; use terminal, window or headless"};
 }
 
 }  // namespace rivuk

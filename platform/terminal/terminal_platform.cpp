@@ -1,0 +1,334 @@
+#include "platform/terminal/terminal_platform.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <ncursesw/curses.h>
+
+#include "platform/pc_keys.h"
+
+namespace rivuk {
+namespace {
+
+// Terminal types tried, in order, when TERM names none that terminfo knows.
+constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
+
+// The kitty keyboard protocol: report keys without a legacy encoding (Pause among them) and
+// keep the others as they are; and take that back again.
+constexpr std::string_view kKittyKeyboardOn = "\x1b[>1u";
+constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
+
+// The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one that
+// is, for character handling only (numbers keep reading in the C locale).
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// A terminfo string without its padding marks ("$<5>"), which only tputs understands.
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+timespec toTimespec(std::chrono::nanoseconds span) {
+  if (span.count() < 0) span = {};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& error) {
+  auto session = TerminalSession::open(error);
+  if (!session) return nullptr;
+  std::unique_ptr<TerminalPlatform> platform(
+      new TerminalPlatform(std::move(session), std::getenv("TERM")));
+  if (!platform->start(error)) return nullptr;  // the destructor gives the terminal back
+  return platform;
+}
+
+TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term)
+    : session_(std::move(session)), term_(term ? term : ""), decoder_(term) {}
+
+TerminalPlatform::~TerminalPlatform() { restoreTerminal(); }
+
+bool TerminalPlatform::start(std::string& error) {
+  useUtf8Characters();
+  output_ = fdopen(dup(session_->fd()), "w");
+  input_ = fdopen(dup(session_->fd()), "r");
+  if (output_ == nullptr || input_ == nullptr) {
+    error = std::string("the terminal cannot be opened for output (") + std::strerror(errno) + ")";
+    return false;
+  }
+  const std::string asked = term_;
+  if (!term_.empty()) screen_ = newterm(term_.c_str(), output_, input_);
+  for (const char* fallback : kFallbackTerms) {
+    if (screen_ != nullptr) break;
+    screen_ = newterm(fallback, output_, input_);
+    if (screen_ != nullptr) term_ = fallback;
+  }
+  if (screen_ == nullptr) {
+    error = "the terminal type TERM=" + asked + " is not known and no fallback works";
+    return false;
+  }
+  set_term(screen_);
+  raw();  // Ctrl+C, Ctrl+Z and Ctrl+\ are keys, not signals; no flow control
+  noecho();
+  nonl();
+  typeahead(-1);  // never cut a screen update short because a key is waiting
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+
+  colors_ = has_colors();
+  if (colors_) {
+    start_color();
+    use_default_colors();
+    depth_ = COLORS >= 0x1000000 ? ColorDepth::Direct
+             : COLORS >= 16      ? ColorDepth::Sixteen
+                                 : ColorDepth::Eight;
+    pairLimit_ = COLOR_PAIRS;
+  }
+  werase(stdscr);
+  wrefresh(stdscr);
+
+  probe();
+  if (features_.kittyKeyboard) {
+    writeAll(session_->fd(), kKittyKeyboardOn);
+    kittyKeyboardOn_ = true;
+  }
+  std::string reset;
+  if (kittyKeyboardOn_) reset += kKittyKeyboardOff;
+  reset += capability("sgr0") + capability("op") + capability("cnorm") + capability("rmcup");
+  session_->setCrashReset(reset);
+  return true;
+}
+
+void TerminalPlatform::probe() {
+  writeAll(session_->fd(), kProbeQuery);
+  ProbeReplies replies;
+  const auto deadline = Clock::now() + kProbeWait;
+  bool answered = false;
+  while (!answered) {
+    const auto now = Clock::now();
+    if (now >= deadline) break;
+    pollfd pfd{session_->fd(), POLLIN, 0};
+    const timespec wait = toTimespec(deadline - now);
+    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
+    if (ready <= 0) continue;  // a signal or the end of the wait
+    std::uint8_t buffer[512];
+    const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
+    if (n <= 0) break;  // the terminal is gone; the first poll finds out again
+    answered = replies.feed(std::span(buffer, static_cast<std::size_t>(n)));
+  }
+  replies.finish();
+  features_ = replies.features();
+  typedWhileProbing_ = replies.typed();
+}
+
+bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FILENO) == 1; }
+bool TerminalPlatform::standardOutputIsConsole() const { return ::isatty(STDOUT_FILENO) == 1; }
+
+void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
+  writeAll(STDOUT_FILENO, bytes);
+}
+
+void TerminalPlatform::deliver(const std::vector<KeyEvent>& events, KeySink& keys) {
+  for (const KeyEvent& event : events) keys.keyPressed(event);
+}
+
+void TerminalPlatform::hangUp(KeySink& keys) {
+  if (closed_) return;
+  closed_ = true;
+  keys.keyPressed(kCtrlBreak);
+}
+
+void TerminalPlatform::handleSignals() {
+  if (!TerminalSession::signalPending()) return;
+  const SignalRequests requests = TerminalSession::takeSignals();
+  if (requests.resized) resize();
+  if (requests.hangUp) closed_ = true;
+  // The handlers have raised the break already; what is left is how the ending goes. SIGTERM
+  // ends without the key prompt, and so does a second interrupt (the first may be answered
+  // at the prompt like Ctrl+Break).
+  if (requests.end) endRequested_ = true;
+  if (requests.interrupts > 0) {
+    if (interrupted_ || requests.interrupts > 1) endRequested_ = true;
+    interrupted_ = true;
+  }
+}
+
+void TerminalPlatform::resize() {
+  winsize size{};
+  if (::ioctl(session_->fd(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return;
+  }
+  resize_term(size.ws_row, size.ws_col);
+  forceRepaint_ = true;
+}
+
+bool TerminalPlatform::readInput(KeySink& keys) {
+  std::uint8_t buffer[4096];
+  const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
+  if (n > 0) {
+    deliver(decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now()), keys);
+    return true;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  return false;  // end of input or EIO: the terminal has gone away
+}
+
+void TerminalPlatform::poll(const DisplayState& display, KeySink& keys) {
+  if (!typedWhileProbing_.empty()) {
+    const std::string typed = std::exchange(typedWhileProbing_, {});
+    deliver(decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()),
+                                    typed.size()),
+                          Clock::now()),
+            keys);
+  }
+  handleSignals();
+  present(display);
+
+  const Clock::time_point due = pacer_.nextDue(Clock::now());
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = due;
+    if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
+    if (now >= wake) break;
+    const timespec wait = toTimespec(wake - now);
+    if (closed_) {
+      ::nanosleep(&wait, nullptr);
+      continue;
+    }
+    pollfd pfd{session_->fd(), POLLIN, 0};
+    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
+    if (ready < 0) {
+      if (errno != EINTR) {
+        hangUp(keys);
+        continue;
+      }
+      handleSignals();  // a signal is news to act on, like a key
+      return;
+    }
+    if (ready == 0) continue;
+    if ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true) hangUp(keys);
+    return;  // a key ends the wait at once
+  }
+  deliver(decoder_.expire(Clock::now()), keys);
+}
+
+void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseconds duration) {
+  present(display);
+  const Clock::time_point end = Clock::now() + duration;
+  // Keys typed meanwhile stay with the terminal for the next poll; signals wait for it too.
+  while (!closed_ && !endRequested_) {
+    const Clock::time_point now = Clock::now();
+    if (now >= end) break;
+    const timespec wait = toTimespec(end - now);
+    ::nanosleep(&wait, nullptr);
+  }
+}
+
+bool TerminalPlatform::blinkVisible(Clock::time_point now) const {
+  return ((now - started_) / kBlinkPhase) % 2 == 0;
+}
+
+void TerminalPlatform::present(const DisplayState& display) {
+  if (restored_ || screen_ == nullptr) return;
+  const TerminalSize size{LINES, COLS};
+  if (!presentedOnce_ || display.version != presentedVersion_) {
+    blinking_ = hasBlinkingCells(display);
+  }
+  const bool visible = blinkVisible(Clock::now());
+  const bool changed = !presentedOnce_ || forceRepaint_ || display.version != presentedVersion_ ||
+                       size != presentedSize_ || (blinking_ && visible != presentedBlink_);
+  if (!changed) return;
+  paint(composeFrame(display, size, visible));
+  if (forceRepaint_) clearok(curscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  presentedOnce_ = true;
+  presentedVersion_ = display.version;
+  presentedSize_ = size;
+  presentedBlink_ = visible;
+  forceRepaint_ = false;
+}
+
+int TerminalPlatform::pairFor(int foreground, int background) {
+  const auto key = std::pair(foreground, background);
+  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
+  const int pair = static_cast<int>(pairs_.size()) + 1;  // pair 0 is the terminal's own
+  if (pair >= pairLimit_ || init_extended_pair(pair, foreground, background) == ERR) return 0;
+  pairs_.emplace(key, pair);
+  return pair;
+}
+
+void TerminalPlatform::paint(const Frame& frame) {
+  for (int row = 0; row < frame.size.rows; ++row) {
+    for (int column = 0; column < frame.size.columns; ++column) {
+      const FrameCell& cell = frame.at(row, column);
+      int pair = 0;
+      attr_t attributes = A_NORMAL;
+      if (colors_) {
+        const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth_);
+        pair = pairFor(colors.foreground, colors.background);
+        if (colors.bold) attributes |= A_BOLD;
+      }
+      const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
+      cchar_t shown;
+      setcchar(&shown, text, attributes, 0, &pair);
+      mvwadd_wch(stdscr, row, column, &shown);
+    }
+  }
+}
+
+void TerminalPlatform::restoreStartMode(const DisplayState&) { restoreTerminal(); }
+
+void TerminalPlatform::restoreTerminal() noexcept {
+  if (restored_) return;
+  restored_ = true;
+  if (screen_ != nullptr) {
+    if (kittyKeyboardOn_) writeAll(session_->fd(), kKittyKeyboardOff);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (output_ != nullptr) std::fclose(output_);
+  if (input_ != nullptr) std::fclose(input_);
+  output_ = input_ = nullptr;
+  session_->restore();
+}
+
+}  // namespace rivuk

@@ -1,0 +1,95 @@
+#pragma once
+// The guide in an ordinary terminal: ncursesw draws the display state one terminal cell per
+// screen cell, libtermkey and our key table turn the terminal's input into PC keystrokes, and
+// polls are paced at 1000 a second, sleeping in poll(2) on the terminal until the next poll is
+// due or a key arrives. The terminal is given back as it was found however the run ends.
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/pacer.h"
+#include "platform/platform.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_colors.h"
+#include "platform/terminal/terminal_probe.h"
+#include "platform/terminal/terminal_session.h"
+
+struct screen;
+
+namespace rivuk {
+
+class TerminalPlatform final : public Platform {
+ public:
+  // The blink phase of the text screen: on and off for 8 frames each at 60 Hz.
+  static constexpr std::chrono::microseconds kBlinkPhase{133333};
+  // How long the start waits for the terminal to answer what it was asked.
+  static constexpr std::chrono::milliseconds kProbeWait{300};
+
+  // Takes over the controlling terminal. On failure returns null and says why in `error`.
+  static std::unique_ptr<TerminalPlatform> open(std::string& error);
+  ~TerminalPlatform() override;
+
+  void poll(const DisplayState& display, KeySink& keys) override;
+  bool canShowGraphics() const override { return colors_; }
+  bool standardInputIsConsole() const override;
+  bool standardOutputIsConsole() const override;
+  void writeStandardOutput(std::string_view bytes) override;
+  void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
+  bool consoleClosed() const override { return closed_ || endRequested_; }
+  void restoreStartMode(const DisplayState& display) override;
+
+  ColorDepth colorDepth() const { return depth_; }
+  const TerminalFeatures& features() const { return features_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
+
+  bool start(std::string& error);
+  void probe();
+  void handleSignals();
+  void resize();
+  void present(const DisplayState& display);
+  void paint(const Frame& frame);
+  int pairFor(int foreground, int background);
+  // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
+  bool readInput(KeySink& keys);
+  void deliver(const std::vector<KeyEvent>& events, KeySink& keys);
+  void hangUp(KeySink& keys);
+  bool blinkVisible(Clock::time_point now) const;
+  void restoreTerminal() noexcept;
+
+  std::unique_ptr<TerminalSession> session_;
+  std::string term_;
+  FILE* output_ = nullptr;
+  FILE* input_ = nullptr;
+  screen* screen_ = nullptr;
+  KeyDecoder decoder_;
+  PollPacer pacer_;
+  Clock::time_point started_ = Clock::now();
+  TerminalFeatures features_;
+  std::string typedWhileProbing_;
+  ColorDepth depth_ = ColorDepth::Eight;
+  bool colors_ = false;
+  bool kittyKeyboardOn_ = false;
+  std::map<std::pair<int, int>, int> pairs_;
+  int pairLimit_ = 0;
+
+  bool presentedOnce_ = false;
+  std::uint64_t presentedVersion_ = 0;
+  TerminalSize presentedSize_;
+  bool presentedBlink_ = true;
+  bool blinking_ = false;  // whether the presented version has blinking cells
+  bool forceRepaint_ = false;
+
+  bool closed_ = false;        // the terminal hung up or its input ended
+  bool endRequested_ = false;  // SIGTERM, or a second SIGINT: end without waiting for a key
+  bool interrupted_ = false;   // a SIGINT has been handed on as a break
+  bool restored_ = false;
+};
+
+}  // namespace rivuk
