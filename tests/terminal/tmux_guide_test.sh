@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The guide in a real terminal: rivuk with RIVUK_DISPLAY=terminal in a 40 x 25 tmux window.
+# It checks what the screen reads and in which colours, that keys reach the guide as PC
+# keystrokes (Ctrl+C among them, which must not stop it), that a too-small window shows the
+# notice, and that every way of ending leaves the terminal's settings, cursor and screen as
+# they were. Skips (exit 77) where tmux is not installed.
+# Usage: tmux_guide_test.sh RIVUK DATA_DIR
+set -u
+rivuk=$(realpath "$1")
+data=$(realpath "$2")
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+socket="rivuk-test-$$"
+tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
+term=tmux-256color
+infocmp "$term" >/dev/null 2>&1 || term=screen
+printf 'set -g default-terminal %s\nset -g status off\n' "$term" >"$work/tmux.conf"
+
+failures=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
+}
+
+screen_text() { tmx capture-pane -p -t guide; }
+# Waits up to 5 s for the screen to show TEXT.
+wait_for() {
+  local i
+  for i in $(seq 100); do
+    screen_text | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "--- the screen never showed \"$1\"; it reads:"; screen_text
+  return 1
+}
+# Waits up to 5 s for the run to end.
+wait_end() {
+  local i
+  for i in $(seq 100); do
+    [ -e "$work/done" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# Starts the guide in a fresh 40 x 25 window, in a folder with the given data files.
+start_guide() {
+  rm -rf "$work/run" && mkdir "$work/run"
+  rm -f "$work/done"
+  for f in "$@"; do cp "$data/$f" "$work/run/"; done
+  cat >"$work/run.sh" <<SCRIPT
+cd "$work/run"
+stty -a >../stty.before
+sh -c 'echo \$\$ >../pid; exec env RIVUK_DISPLAY=terminal "\$0"' "$rivuk"
+echo \$? >../status
+stty -a >../stty.after
+touch ../done
+exec sleep 600
+SCRIPT
+  tmx kill-session -t guide 2>/dev/null
+  tmx new-session -d -s guide -x 40 -y 25 "bash --norc --noprofile $work/run.sh"
+}
+
+# The colours in force where TEXT begins, from a capture with escape sequences on stdin,
+# as "fg=N bg=N" in SGR numbers (bright foregrounds given as 90-97 whether sent so or as bold).
+colours_at() {
+  python3 -c '
+import re, sys
+text, screen = sys.argv[1], sys.stdin.read()
+fg, bg, bold = 39, 49, False
+pos = 0
+for m in re.finditer(r"\x1b\[([0-9;]*)m", screen):
+    if text in screen[pos:m.start()]:
+        break
+    pos = m.end()
+    codes = [int(c) if c else 0 for c in m.group(1).split(";")]
+    for c in codes:
+        if c == 0: fg, bg, bold = 39, 49, False
+        elif c == 1: bold = True
+        elif 30 <= c <= 37 or 90 <= c <= 97 or c == 39: fg = c
+        elif 40 <= c <= 47 or 100 <= c <= 107 or c == 49: bg = c
+if bold and 30 <= fg <= 37: fg += 60
+print(f"fg={fg} bg={bg}")
+' "$1"
+}
+
+# Sends a signal to the guide, and to nothing else: the process must still be rivuk.
+signal_guide() {
+  local pid
+  pid=$(cat "$work/pid")
+  [ "$(readlink "/proc/$pid/exe")" = "$rivuk" ] || { echo "the guide is not running"; return 1; }
+  kill "-$1" "$pid"
+}
+
+# After the run: the terminal exactly as before it.
+check_restored() {
+  local how=$1
+  check "$how: the run ended" wait_end
+  check "$how: stty -a is as before the start" cmp -s "$work/stty.before" "$work/stty.after"
+  check "$how: the alternate screen is left and the cursor shown" \
+    test "$(tmx display -p -t guide '#{alternate_on} #{cursor_flag}')" = "0 1"
+}
+
+# --- The typical visit: space, 7, Enter, 2 shows CHANNEL BASS's area and season. ---
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+check "the title picture is drawn in half blocks" wait_for "▀"
+tmx send-keys -t guide Space
+check "the species menu" wait_for "7.CHANNEL BASS"
+tmx send-keys -t guide 7 Enter
+check "the category menu" wait_for "CHANNEL BASS"
+tmx send-keys -t guide 2
+check "the area-and-season screen" wait_for "FISHING SEASON"
+
+expected=$(python3 - <<'PY'
+lines = [
+    (2, 11, "FISH THE CHANNEL BASS"),
+    (4, 1, " FISHING AREAS"),
+    (7, 6, "BARRIER ISLAND BEACHES, INSIDE"),
+    (9, 6, "MARSHES AND SMITH INLET AREA."),
+    (11, 6, "VIRGINIA BEACH PIERS DURING AND"),
+    (13, 6, "IMMEDIATELY FOLLOWING EARLY"),
+    (15, 6, "FALL NORTHEASTERS"),
+    (18, 1, " FISHING SEASON"),
+    (21, 6, "SPRING PEAK, MAY - JUNE"),
+    (23, 6, "FALL SURF, SEPTEMBER TO OCTOBER"),
+]
+rows = [""] * 25
+for row, column, text in lines:
+    rows[row - 1] = " " * (column - 1) + text
+print("\n".join(rows))
+PY
+)
+check "every line stands at its row and column" test "$(screen_text)" = "$expected"
+check "the text is bright white on blue" \
+  test "$(tmx capture-pane -e -p -t guide | colours_at "FISH THE CHANNEL BASS")" = "fg=97 bg=44"
+
+# --- Keys reach the guide as PC keystrokes. ---
+category="SELECT THE CATAGORY OF CHANNEL BASS"
+back_to_category() {  # back_to_category KEY NAME: KEY ends the information screen
+  tmx send-keys -t guide 2
+  wait_for "FISHING SEASON" >/dev/null
+  tmx send-keys -t guide "$1"
+  check "$2 ends the information screen" wait_for "$category"
+}
+tmx send-keys -t guide M-BSpace  # Alt+Backspace has no PC keystroke the poll delivers
+sleep 0.3
+check "a key the PC keyboard lacks is ignored" wait_for "FISHING SEASON"
+tmx send-keys -t guide C-c
+check "Ctrl+C is a key" wait_for "$category"
+back_to_category F1 F1
+back_to_category Up "cursor up"
+back_to_category M-a Alt+A
+back_to_category BTab Shift+Tab
+back_to_category F12 F12
+check "Ctrl+C did not stop the guide" test ! -e "$work/done"
+
+# --- A window too small shows the notice; back at 40 x 25 the screen is redrawn. ---
+tmx resize-window -t guide -x 30 -y 20
+check "a small window asks for 40 x 25" wait_for "at least 40 x 25"
+tmx resize-window -t guide -x 40 -y 25
+check "the screen comes back at 40 x 25" wait_for "$category"
+
+# --- The endings. ---
+tmx send-keys -t guide 4
+wait_for "7.CHANNEL BASS" >/dev/null
+signal_guide TERM
+check_restored SIGTERM
+check "SIGTERM: exit status 0" test "$(cat "$work/status")" = 0
+
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+wait_for "▀" >/dev/null
+tmx send-keys -t guide Space
+wait_for "7.CHANNEL BASS" >/dev/null
+signal_guide HUP
+check_restored SIGHUP
+
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+wait_for "▀" >/dev/null
+tmx send-keys -t guide Space
+wait_for "7.CHANNEL BASS" >/dev/null
+signal_guide INT
+check "SIGINT: *Break* and the key prompt" wait_for "Hit any key to return to system"
+check "SIGINT: *Break* is written" wait_for "*Break*"
+sleep 0.4
+tmx send-keys -t guide x
+check_restored SIGINT
+
+start_guide SPRTTITL.PIC
+check "no idle-limit file: the report" wait_for "File not found in line 32775"
+check "no idle-limit file: the key prompt" wait_for "Hit any key to return to system"
+sleep 0.4
+check "the prompt waits for a key" test ! -e "$work/done"
+tmx send-keys -t guide x
+check_restored "a failure answered at the prompt"
+
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+wait_for "▀" >/dev/null
+signal_guide SEGV
+check_restored "a crash (SIGSEGV)"
+
+echo "$failures failed"
+[ "$failures" -eq 0 ]
