@@ -45,7 +45,10 @@ wait_end() {
   return 1
 }
 
-# Starts the guide in a fresh 40 x 25 window, in a folder with the given data files.
+# Starts the guide in a fresh 40 x 25 window, in a folder with the given data files. Words in
+# $how are put before the program (variables) and $redirect after it.
+how=""
+redirect=""
 start_guide() {
   rm -rf "$work/run" && mkdir "$work/run"
   rm -f "$work/done"
@@ -53,7 +56,7 @@ start_guide() {
   cat >"$work/run.sh" <<SCRIPT
 cd "$work/run"
 stty -a >../stty.before
-sh -c 'echo \$\$ >../pid; exec env RIVUK_DISPLAY=terminal "\$0"' "$rivuk"
+sh -c 'echo \$\$ >../pid; exec env RIVUK_DISPLAY=terminal $how "\$0" $redirect' "$rivuk"
 echo \$? >../status
 stty -a >../stty.after
 touch ../done
@@ -194,6 +197,22 @@ sleep 0.4
 check "the prompt waits for a key" test ! -e "$work/done"
 tmx send-keys -t guide x
 check_restored "a failure answered at the prompt"
+
+how="TERM=no-such-terminal"
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+check "an unknown TERM: the guide runs all the same" wait_for "▀"
+tmx send-keys -t guide Space
+check "an unknown TERM: keys work" wait_for "7.CHANNEL BASS"
+signal_guide TERM
+check_restored "an unknown TERM"
+how=""
+
+redirect=">../report"
+start_guide SPRTTITL.PIC
+check_restored "a failure with standard output redirected"
+check "the report goes to the redirected output" grep -q "File not found in line 32775" "$work/report"
+check "no prompt when standard output is redirected" bash -c '! grep -q "Hit any key" "$1"' _ "$work/report"
+redirect=""
 
 start_guide TIMEOUT.DAT SPRTTITL.PIC
 wait_for "▀" >/dev/null
