@@ -16,11 +16,11 @@ constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr char32_t kUpperHalfBlock = U'▀';
 constexpr char32_t kLowerHalfBlock = U'▄';
 
-void fill(Frame& frame, FrameCell cell) {
+void fill(TerminalFrame& frame, FrameCell cell) {
   std::fill(frame.cells.begin(), frame.cells.end(), cell);
 }
 
-void putText(Frame& frame, int row, const std::string& text) {
+void putText(TerminalFrame& frame, int row, const std::string& text) {
   if (row < 0 || row >= frame.size.rows) return;
   const int length = std::min(static_cast<int>(text.size()), frame.size.columns);
   const int left = (frame.size.columns - length) / 2;
@@ -29,7 +29,7 @@ void putText(Frame& frame, int row, const std::string& text) {
   }
 }
 
-void composeNotice(Frame& frame, TerminalSize needed) {
+void composeNotice(TerminalFrame& frame, TerminalSize needed) {
   const std::string lines[] = {
       "Please enlarge the terminal",
       "to at least " + std::to_string(needed.columns) + " x " + std::to_string(needed.rows),
@@ -43,7 +43,7 @@ void composeNotice(Frame& frame, TerminalSize needed) {
 
 // Before the guide takes the display over, and when it could not: console text shows in the
 // terminal's own colours from the top-left corner, as a shell would show it.
-void composeHost(Frame& frame, const DisplayState& display) {
+void composeHost(TerminalFrame& frame, const DisplayState& display) {
   const int rows = std::min(frame.size.rows, DisplayState::kRows);
   const int columns = std::min(frame.size.columns, display.columns);
   for (int row = 0; row < rows; ++row) {
@@ -115,8 +115,8 @@ bool hasBlinkingCells(const DisplayState& display) {
                      [](const ScreenCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
 }
 
-Frame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible) {
-  Frame frame;
+TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible) {
+  TerminalFrame frame;
   frame.size = {std::max(size.rows, 0), std::max(size.columns, 0)};
   frame.cells.assign(static_cast<std::size_t>(frame.size.rows * frame.size.columns), {});
   if (display.mode == DisplayMode::Host) {

@@ -26,7 +26,7 @@ struct FrameCell {
   friend bool operator==(const FrameCell&, const FrameCell&) = default;
 };
 
-struct Frame {
+struct TerminalFrame {
   TerminalSize size;
   std::vector<FrameCell> cells;  // row-major, size.rows * size.columns
   bool tooSmall = false;         // the notice is shown instead of the screen
@@ -68,6 +68,6 @@ bool hasBlinkingCells(const DisplayState& display);
 // The whole terminal. In the host mode (before the guide has chosen a screen) the cells show
 // in the terminal's own colours from the top-left corner. `blinkVisible` is the blink phase: in the off phase a blinking cell's
 // glyph is drawn in its background colour.
-Frame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible);
+TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible);
 
 }  // namespace rivuk

@@ -295,7 +295,7 @@ int TerminalPlatform::pairFor(int foreground, int background) {
   return pair;
 }
 
-void TerminalPlatform::paint(const Frame& frame) {
+void TerminalPlatform::paint(const TerminalFrame& frame) {
   for (int row = 0; row < frame.size.rows; ++row) {
     for (int column = 0; column < frame.size.columns; ++column) {
       const FrameCell& cell = frame.at(row, column);

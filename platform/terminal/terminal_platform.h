@@ -54,7 +54,7 @@ class TerminalPlatform final : public Platform {
   void handleSignals();
   void resize();
   void present(const DisplayState& display);
-  void paint(const Frame& frame);
+  void paint(const TerminalFrame& frame);
   int pairFor(int foreground, int background);
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);

@@ -36,27 +36,27 @@ void paintHalf(DisplayState& d, int x, int y, int count, int value) {
   for (int i = 0; i < count; ++i) setPixel(d, x + i % 8, y + i / 8, value);
 }
 
-std::string rowText(const Frame& f, int row, int from, int length) {
+std::string rowText(const TerminalFrame& f, int row, int from, int length) {
   std::string s;
   for (int c = from; c < from + length; ++c) s += static_cast<char>(f.at(row, c).glyph);
   return s;
 }
 
-TEST(Frame, AScreenOfTheTerminalsOwnSizeFillsIt) {
+TEST(TerminalFrame, AScreenOfTheTerminalsOwnSizeFillsIt) {
   DisplayState d = textScreen();
   d.cell(1, 1) = {'R', 0x1F};
   d.cell(25, 40) = {'Z', 0x3E};
-  const Frame f = composeFrame(d, {25, 40}, true);
+  const TerminalFrame f = composeFrame(d, {25, 40}, true);
   EXPECT_FALSE(f.tooSmall);
   EXPECT_EQ(f.at(0, 0), (FrameCell{U'R', 15, 1}));
   EXPECT_EQ(f.at(24, 39), (FrameCell{U'Z', 14, 3}));
 }
 
-TEST(Frame, TheScreenIsCentredWithTheBorderAroundIt) {
+TEST(TerminalFrame, TheScreenIsCentredWithTheBorderAroundIt) {
   DisplayState d = textScreen();
   d.border = 4;
   d.cell(1, 1) = {'A', 0x1F};
-  const Frame f = composeFrame(d, {30, 81}, true);
+  const TerminalFrame f = composeFrame(d, {30, 81}, true);
   // 5 spare rows and 41 spare columns: 2 above, 20 to the left.
   EXPECT_EQ(f.at(2, 20), (FrameCell{U'A', 15, 1}));
   EXPECT_EQ(f.at(0, 0), (FrameCell{U' ', 4, 4}));
@@ -66,21 +66,21 @@ TEST(Frame, TheScreenIsCentredWithTheBorderAroundIt) {
   EXPECT_EQ(f.at(2, 60), (FrameCell{U' ', 4, 4}));
 }
 
-TEST(Frame, CodesShowTheirCodePageGlyphs) {
+TEST(TerminalFrame, CodesShowTheirCodePageGlyphs) {
   DisplayState d = textScreen();
   const std::pair<std::uint8_t, char32_t> cases[] = {
       {255, U' '}, {0, U' '}, {1, U'☺'}, {0x7F, U'⌂'}, {0x82, U'é'},
       {0xB3, U'│'}, {0xC9, U'╔'}, {0xDB, U'█'}, {0xDF, U'▀'}, {0xE3, U'π'}, {0xFE, U'■'}};
   int column = 1;
   for (const auto& [code, glyph] : cases) d.cell(3, column++) = {code, 0x1F};
-  const Frame f = composeFrame(d, {25, 40}, true);
+  const TerminalFrame f = composeFrame(d, {25, 40}, true);
   column = 0;
   for (const auto& [code, glyph] : cases) {
     EXPECT_EQ(f.at(2, column++).glyph, glyph) << "code " << int(code);
   }
 }
 
-TEST(Frame, BlinkingCellsShowTheirGlyphInTheBackgroundColourWhenOff) {
+TEST(TerminalFrame, BlinkingCellsShowTheirGlyphInTheBackgroundColourWhenOff) {
   DisplayState d = textScreen();
   EXPECT_FALSE(hasBlinkingCells(d));
   d.cell(5, 5) = {'*', 0x9E};  // blinking yellow on blue
@@ -91,9 +91,9 @@ TEST(Frame, BlinkingCellsShowTheirGlyphInTheBackgroundColourWhenOff) {
   EXPECT_EQ(composeFrame(d, {25, 40}, false).at(4, 5), (FrameCell{U' ', 15, 1}));
 }
 
-TEST(Frame, ATerminalTooSmallShowsTheNoticeInstead) {
+TEST(TerminalFrame, ATerminalTooSmallShowsTheNoticeInstead) {
   for (const TerminalSize size : {TerminalSize{24, 40}, TerminalSize{25, 39}, TerminalSize{10, 30}}) {
-    const Frame f = composeFrame(textScreen(), size, true);
+    const TerminalFrame f = composeFrame(textScreen(), size, true);
     EXPECT_TRUE(f.tooSmall);
     std::string all;
     for (int r = 0; r < size.rows; ++r) all += rowText(f, r, 0, size.columns) + "\n";
@@ -109,7 +109,7 @@ TEST(Frame, ATerminalTooSmallShowsTheNoticeInstead) {
   EXPECT_TRUE(composeFrame(textScreen(), {0, 0}, true).cells.empty());
 }
 
-TEST(Frame, EachHalfCellTakesTheValueCoveringMostOfIt) {
+TEST(TerminalFrame, EachHalfCellTakesTheValueCoveringMostOfIt) {
   struct Case {
     int ones, threes;  // pixels of value 1, then of value 3, the rest value 0
     int expected;
@@ -129,7 +129,7 @@ TEST(Frame, EachHalfCellTakesTheValueCoveringMostOfIt) {
   }
 }
 
-TEST(Frame, ThePictureIsDrawnInHalfBlocksOverTheBackground) {
+TEST(TerminalFrame, ThePictureIsDrawnInHalfBlocksOverTheBackground) {
   DisplayState d = graphicsScreen();
   paintHalf(d, 0, 0, 32, 3);    // cell (1,1): top bright white, bottom background
   paintHalf(d, 8, 4, 32, 2);    // cell (1,2): top background, bottom light magenta
@@ -139,7 +139,7 @@ TEST(Frame, ThePictureIsDrawnInHalfBlocksOverTheBackground) {
   paintHalf(d, 24, 4, 32, 1);
   EXPECT_EQ(halfBlockAt(d, 1, 1), (HalfBlock{15, 1}));
   EXPECT_EQ(halfBlockAt(d, 1, 2), (HalfBlock{1, 13}));
-  const Frame f = composeFrame(d, {25, 40}, true);
+  const TerminalFrame f = composeFrame(d, {25, 40}, true);
   EXPECT_EQ(f.at(0, 0), (FrameCell{U'▀', 15, 1}));
   EXPECT_EQ(f.at(0, 1), (FrameCell{U'▄', 13, 1}));  // the bright colour takes the foreground
   EXPECT_EQ(f.at(0, 2), (FrameCell{U'▀', 11, 15}));
@@ -150,13 +150,13 @@ TEST(Frame, ThePictureIsDrawnInHalfBlocksOverTheBackground) {
   EXPECT_EQ(halfBlockAt(d, 25, 40), (HalfBlock{1, 13}));
 }
 
-TEST(Frame, ConsoleTextOverThePictureIsReadableText) {
+TEST(TerminalFrame, ConsoleTextOverThePictureIsReadableText) {
   DisplayState d = graphicsScreen();
   paintHalf(d, 0, 8, 32, 3);
   paintHalf(d, 0, 12, 32, 3);
   d.overlayCell(2, 1) = {'F', 3};
   d.overlayCell(2, 2) = {' ', 3};
-  const Frame f = composeFrame(d, {27, 42}, true);
+  const TerminalFrame f = composeFrame(d, {27, 42}, true);
   EXPECT_EQ(f.at(2, 1), (FrameCell{U'F', 15, 1}));
   EXPECT_EQ(f.at(2, 2), (FrameCell{U' ', 15, 1}));
   EXPECT_EQ(f.at(1, 1), (FrameCell{U' ', 1, 1}));
@@ -165,11 +165,11 @@ TEST(Frame, ConsoleTextOverThePictureIsReadableText) {
   EXPECT_EQ(f.at(26, 41), (FrameCell{U' ', 1, 1}));
 }
 
-TEST(Frame, TheHostModeShowsConsoleTextInTheTerminalsColours) {
+TEST(TerminalFrame, TheHostModeShowsConsoleTextInTheTerminalsColours) {
   DisplayState d;
   d.cell(2, 1) = {'F', 7};
   d.cell(2, 2) = {'i', 7};
-  const Frame f = composeFrame(d, {30, 100}, true);
+  const TerminalFrame f = composeFrame(d, {30, 100}, true);
   EXPECT_FALSE(f.tooSmall);
   EXPECT_EQ(f.at(1, 0), (FrameCell{U'F', kDefaultColor, kDefaultColor}));
   EXPECT_EQ(rowText(f, 1, 0, 2), "Fi");
