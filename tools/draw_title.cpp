@@ -228,16 +228,25 @@ void drawSplash(Canvas& canvas, Point base, int water_line) {
   const auto dot = [&](double cx, double cy, double r, std::uint8_t v) {
     for (int y = static_cast<int>(cy / kAspect - r - 1); y <= static_cast<int>(cy / kAspect + r + 1); ++y) {
       for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
-        if (y < water_line && std::hypot(x + 0.5 - cx, (y + 0.5) * kAspect - cy) <= r) canvas.set(x, y, v);
+        if (y < water_line && canvas.at(x, y) == kBlue &&
+            std::hypot(x + 0.5 - cx, (y + 0.5) * kAspect - cy) <= r) {
+          canvas.set(x, y, v);
+        }
       }
     }
   };
-  for (int i = 0; i < 9; ++i) {
-    const double t = i / 8.0;
-    for (const int side : {-1, 1}) {
-      const double x = base.x + side * (8 + 34 * t);
-      const double y = base.y - 34 * std::sin(kPi * (0.15 + 0.7 * t)) * (1.0 - 0.3 * t);
-      dot(x, y, 2.4 - 1.4 * t, i % 3 == 2 ? kCyan : kWhite);
+  // Two fans of droplets thrown up and out on either side, larger near the fish; they fly
+  // behind the fish, so they show only on the sky.
+  for (int fan = 0; fan < 2; ++fan) {
+    const double reach = 30 + 16 * fan;
+    const double height = 26 - 8 * fan;
+    for (int i = 0; i < 7; ++i) {
+      const double t = (i + 0.5 * fan) / 7.0;
+      for (const int side : {-1, 1}) {
+        const double x = base.x + side * (10 + reach * t);
+        const double y = base.y - 3 - height * std::sin(kPi * (0.12 + 0.8 * t));
+        dot(x, y, 2.0 - 1.1 * t, (i + fan) % 3 == 2 ? kCyan : kWhite);
+      }
     }
   }
   // The foam ring on the surface.
@@ -245,6 +254,36 @@ void drawSplash(Canvas& canvas, Point base, int water_line) {
     const int lift = static_cast<int>(3.0 * std::cos((x - base.x) / 46.0 * kPi / 2));
     for (int y = water_line - lift; y <= water_line; ++y) canvas.set(x, y, kWhite);
   }
+}
+
+void line(Canvas& canvas, int x0, int y0, int x1, int y1, std::uint8_t v) {
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  for (int i = 0; i <= steps; ++i) {
+    canvas.set(x0 + (x1 - x0) * i / std::max(steps, 1), y0 + (y1 - y0) * i / std::max(steps, 1), v);
+  }
+}
+
+// A sport-fishing boat on the horizon: white hull with a magenta stripe, cyan cabin with its
+// windows, a tower and two outriggers.
+void drawBoat(Canvas& canvas, int left, int water_line) {
+  const int deck = water_line - 6;
+  for (int y = deck; y < water_line; ++y) {
+    const int inset = (y - deck) / 2;
+    for (int x = left + inset; x < left + 46 - inset - (y - deck); ++x) {
+      canvas.set(x, y, y == deck + 3 ? kMagenta : kWhite);
+    }
+  }
+  for (int y = deck - 6; y < deck; ++y) {
+    for (int x = left + 10; x < left + 30; ++x) {
+      const bool window = y == deck - 4 && (x - left) % 4 == 1 && x < left + 28;
+      canvas.set(x, y, window ? kBlue : kCyan);
+    }
+  }
+  line(canvas, left + 16, deck - 7, left + 16, deck - 17, kWhite);
+  line(canvas, left + 24, deck - 7, left + 24, deck - 17, kWhite);
+  line(canvas, left + 14, deck - 17, left + 27, deck - 17, kWhite);
+  line(canvas, left + 18, deck - 16, left + 2, deck - 30, kCyan);
+  line(canvas, left + 22, deck - 16, left + 38, deck - 30, kCyan);
 }
 
 void drawTitle(Canvas& canvas) {
@@ -312,7 +351,8 @@ int main(int argc, char** argv) {
   drawSplash(canvas, {fish.centre.x - 70, kWaterLine * kAspect}, kWaterLine);
   drawBird(canvas, 40, 88, 6, kWhite);
   drawBird(canvas, 62, 80, 4, kCyan);
-  drawBird(canvas, 276, 140 - 56, 5, kWhite);
+  drawBird(canvas, 300, 100, 5, kWhite);
+  drawBoat(canvas, 250, kWaterLine);
   drawInvitation(canvas, kInvitationTop);
 
   std::string error;
