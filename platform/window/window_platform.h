@@ -1,0 +1,24 @@
+#pragma once
+// The window display: an SDL2 window, full screen unless asked otherwise, that shows the
+// display state as the colour display did (through the shared renderer), turns SDL key
+// events into PC keystrokes, and paces the keyboard polls at 1000 a second.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace rivuk {
+
+struct WindowOptions {
+  bool fullScreen = true;
+};
+
+// The options from the environment: RIVUK_WINDOWED=1 starts in a window.
+WindowOptions windowOptionsFrom(const char* windowedSetting);
+
+// Opens the window; on failure (no graphical display, say) returns null and says why in
+// `error`.
+std::unique_ptr<Platform> openWindowPlatform(const WindowOptions& options, std::string& error);
+
+}  // namespace rivuk

@@ -1,0 +1,52 @@
+#include "platform/window/window_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace rivuk {
+namespace {
+
+TEST(WindowLayout, PictureAsLargeAsFitsAtFourByThreeWithWholeRowsCentred) {
+  struct Case {
+    int width, height;
+    WindowLayout expected;
+  };
+  const Case cases[] = {
+      // Wide screens: the height decides, the band shows at the sides and as far as it fits.
+      {1920, 1080, {5, {293, 40, 1333, 1000}, {227, 0, 1465, 1080}}},
+      {3840, 2160, {10, {586, 80, 2667, 2000}, {453, 0, 2933, 2160}}},
+      // 4:3 screens.
+      {1024, 768, {3, {112, 84, 800, 600}, {72, 54, 880, 660}}},
+      {800, 600, {3, {0, 0, 800, 600}, {0, 0, 800, 600}}},
+      // 5:4: the width limits the scale.
+      {1280, 1024, {4, {106, 112, 1067, 800}, {53, 72, 1173, 880}}},
+      // The window's own size at three rows a row: the whole band.
+      {880, 660, {3, {40, 30, 800, 600}, {0, 0, 880, 660}}},
+      // Smaller than the picture: one row a row, centred and cut.
+      {200, 100, {1, {-33, -50, 267, 200}, {0, 0, 200, 100}}},
+  };
+  for (const Case& c : cases) {
+    const WindowLayout got = layoutWindow(c.width, c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    EXPECT_EQ(got.rowScale, c.expected.rowScale);
+    EXPECT_EQ(got.picture, c.expected.picture);
+    EXPECT_EQ(got.band, c.expected.band);
+    EXPECT_EQ(got.picture.height, 200 * got.rowScale);
+  }
+}
+
+TEST(WindowLayout, WindowSizeHoldsThePictureAndItsBand) {
+  EXPECT_EQ(windowSizeFor(3), (PixelRect{0, 0, 880, 660}));
+  EXPECT_EQ(windowSizeFor(1), (PixelRect{0, 0, 293, 220}));
+}
+
+TEST(WindowLayout, ColumnsAreEvenOrDrawnWideAndShrunk) {
+  EXPECT_TRUE(columnsDivideEvenly(320, 1600));
+  EXPECT_TRUE(columnsDivideEvenly(640, 1280));
+  EXPECT_FALSE(columnsDivideEvenly(320, 1333));
+  EXPECT_EQ(columnUpscale(320, 1333), 5);
+  EXPECT_EQ(columnUpscale(640, 1333), 3);
+  EXPECT_EQ(columnUpscale(640, 533), 1);
+}
+
+}  // namespace
+}  // namespace rivuk
