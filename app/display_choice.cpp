@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_platform.h"
+#ifdef RIVUK_HAVE_WINDOW
+#include "platform/window/window_platform.h"
+#endif
 
 namespace rivuk {
 namespace {
@@ -31,14 +35,36 @@ DisplayChoice terminal(std::string& why) {
   return {std::move(platform), {}};
 }
 
+// The SDL2 window, full screen unless RIVUK_WINDOWED=1.
+DisplayChoice window() {
+#ifdef RIVUK_HAVE_WINDOW
+  std::string error;
+  auto platform = openWindowPlatform(windowOptionsFrom(std::getenv("RIVUK_WINDOWED")), error);
+  return {std::move(platform), error};
+#else
+  return {nullptr, "rivuk: this build has no window display (it was built without SDL2)"};
+#endif
+}
+
+// Without a setting: the window when there is a graphical display to open it on (a desktop,
+// or the Linux console itself through KMS/DRM); nothing otherwise, and then the terminal.
+DisplayChoice windowWhereGraphical() {
+#ifdef RIVUK_HAVE_WINDOW
+  if (graphicalDisplayAvailable()) return window();
+#endif
+  return {};
+}
+
 }  // namespace
 
 DisplayChoice chooseDisplay(const char* setting, const char* keys) {
   const std::string_view name = setting ? setting : "";
   if (name == "headless") return headless(keys);
+  if (name == "window") return window();
   std::string why;
   if (name == "terminal") return terminal(why);
   if (name.empty()) {
+    if (DisplayChoice choice = windowWhereGraphical(); choice.platform) return choice;
     return terminal(why);
   }
   return {nullptr, "rivuk: RIVUK_DISPLAY=" + std::string(name) +

@@ -17,6 +17,11 @@ struct WindowOptions {
 // The options from the environment: RIVUK_WINDOWED=1 starts in a window.
 WindowOptions windowOptionsFrom(const char* windowedSetting);
 
+// Whether a window can be shown here: a desktop is named (DISPLAY or WAYLAND_DISPLAY), or
+// the program runs on a Linux virtual console, where SDL draws through KMS/DRM. A terminal
+// reached over the network is neither.
+bool graphicalDisplayAvailable();
+
 // Opens the window; on failure (no graphical display, say) returns null and says why in
 // `error`.
 std::unique_ptr<Platform> openWindowPlatform(const WindowOptions& options, std::string& error);

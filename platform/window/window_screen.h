@@ -1,0 +1,66 @@
+#pragma once
+// The SDL side of the window display. SDL lives on a thread of its own that owns the window,
+// sleeps in SDL's event wait, turns key events into PC keystrokes, and draws a frame only
+// when the display state changed, a blink phase flipped or the window needs it, never more
+// often than the display refreshes. The guide's thread hands display states in and takes
+// keystrokes out, and never touches SDL; so an idle guide costs a sleeping thread and a
+// short wake-up per poll.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display_state.h"
+#include "platform/keystroke.h"
+
+namespace rivuk {
+
+class WindowScreen {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Starts the SDL thread and opens the window, full screen or not; null with the reason in
+  // `error` when no window can be opened.
+  static std::unique_ptr<WindowScreen> open(bool fullScreen, std::string& error);
+
+  WindowScreen(const WindowScreen&) = delete;
+  WindowScreen& operator=(const WindowScreen&) = delete;
+  ~WindowScreen();
+
+  // From the guide's thread: show this display state (copied; call it when it changed).
+  void show(const DisplayState& display);
+  // Sleeps until `until`, or until a keystroke waits or the window is closed; true when
+  // keystrokes wait.
+  bool waitForKeys(Clock::time_point until);
+  // Moves the keystrokes that arrived since the last call into `out`.
+  void takeKeys(std::vector<KeyEvent>& out);
+  // The window was closed (its button, the window manager, SIGTERM or SIGINT).
+  bool closed() const { return closed_.load(); }
+  // Closes the window and ends the SDL thread; safe to call twice.
+  void close();
+
+ private:
+  class Thread;
+  WindowScreen() = default;
+
+  // What the two threads share, under `mutex_`.
+  std::mutex mutex_;
+  std::condition_variable keysArrived_;
+  DisplayState display_;
+  bool displayChanged_ = false;
+  std::vector<KeyEvent> keys_;
+  bool stopping_ = false;
+
+  std::atomic<bool> closed_{false};
+  std::uint32_t wakeEvent_ = 0;  // SDL user event that wakes the SDL thread
+  std::thread thread_;
+
+  friend class Thread;
+};
+
+}  // namespace rivuk
