@@ -16,6 +16,10 @@
 #include <ncursesw/curses.h>
 
 #include "platform/pc_keys.h"
+#include "platform/terminal/kitty_graphics.h"
+#if RIVUK_TERMINAL_IMAGES
+#include "platform/render/screen_renderer.h"
+#endif
 
 namespace rivuk {
 namespace {
@@ -27,6 +31,9 @@ constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
 // keep the others as they are; and take that back again.
 constexpr std::string_view kKittyKeyboardOn = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
+
+// The one image this program shows: the graphics screen.
+constexpr std::uint32_t kPictureImage = 1;
 
 // The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one that
 // is, for character handling only (numbers keep reading in the C locale).
@@ -129,8 +136,12 @@ bool TerminalPlatform::start(std::string& error) {
     writeAll(session_->fd(), kKittyKeyboardOn);
     kittyKeyboardOn_ = true;
   }
+  imagesOn_ = features_.kittyGraphics && RIVUK_TERMINAL_IMAGES;
+  // A terminal that did not understand the questions may have shown some of them as text.
+  forceRepaint_ = true;
   std::string reset;
   if (kittyKeyboardOn_) reset += kKittyKeyboardOff;
+  if (imagesOn_) reset += kKittyDeleteAllImages;
   reset += capability("sgr0") + capability("op") + capability("cnorm") + capability("rmcup");
   session_->setCrashReset(reset);
   return true;
@@ -275,15 +286,46 @@ void TerminalPlatform::present(const DisplayState& display) {
   const bool changed = !presentedOnce_ || forceRepaint_ || display.version != presentedVersion_ ||
                        size != presentedSize_ || (blinking_ && visible != presentedBlink_);
   if (!changed) return;
-  paint(composeFrame(display, size, visible));
+  const TerminalFrame frame = composeFrame(display, size, visible);
+  paint(frame);
   if (forceRepaint_) clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
+  if (imagesOn_) hideImage(display, frame);
   doupdate();
+  if (imagesOn_) showImage(display, frame);
   presentedOnce_ = true;
   presentedVersion_ = display.version;
   presentedSize_ = size;
   presentedBlink_ = visible;
   forceRepaint_ = false;
+}
+
+bool TerminalPlatform::showsImage(const DisplayState& display, const TerminalFrame& frame) {
+  return display.mode == DisplayMode::Graphics && !frame.tooSmall;
+}
+
+void TerminalPlatform::hideImage(const DisplayState& display, const TerminalFrame& frame) {
+  if (!imageShown_ || showsImage(display, frame)) return;
+  writeAll(session_->fd(), kittyDeleteImage(kPictureImage));
+  imageShown_ = false;
+}
+
+void TerminalPlatform::showImage(const DisplayState& display, const TerminalFrame& frame) {
+  if (!showsImage(display, frame)) return;
+#if RIVUK_TERMINAL_IMAGES
+  // Console text over the picture is drawn into the image as the display showed it.
+  const Frame picture = renderPicture(display, BlinkPhase::On);
+  const TerminalSize area = screenArea(display);
+  const int top = (frame.size.rows - area.rows) / 2 + 1;
+  const int left = (frame.size.columns - area.columns) / 2 + 1;
+  // Save and restore the cursor around it, so that ncurses still knows where it is.
+  std::string out = "\x1b" "7\x1b[" + std::to_string(top) + ";" + std::to_string(left) + "H";
+  out += kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height,
+                        area.columns, area.rows);
+  out += "\x1b" "8";
+  writeAll(session_->fd(), out);
+  imageShown_ = true;
+#endif
 }
 
 int TerminalPlatform::pairFor(int foreground, int background) {
@@ -321,6 +363,7 @@ void TerminalPlatform::restoreTerminal() noexcept {
   restored_ = true;
   if (screen_ != nullptr) {
     if (kittyKeyboardOn_) writeAll(session_->fd(), kKittyKeyboardOff);
+    if (imageShown_) writeAll(session_->fd(), kittyDeleteImage(kPictureImage));
     endwin();
     delscreen(screen_);
     screen_ = nullptr;

@@ -55,6 +55,11 @@ class TerminalPlatform final : public Platform {
   void resize();
   void present(const DisplayState& display);
   void paint(const TerminalFrame& frame);
+  // The picture at full resolution over the half blocks, where the terminal takes images:
+  // taken away before a screen without it is drawn, sent after the cells beneath it.
+  static bool showsImage(const DisplayState& display, const TerminalFrame& frame);
+  void hideImage(const DisplayState& display, const TerminalFrame& frame);
+  void showImage(const DisplayState& display, const TerminalFrame& frame);
   int pairFor(int foreground, int background);
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);
@@ -76,6 +81,8 @@ class TerminalPlatform final : public Platform {
   ColorDepth depth_ = ColorDepth::Eight;
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;
+  bool imagesOn_ = false;    // kitty graphics answered, and this build can draw the picture
+  bool imageShown_ = false;
   std::map<std::pair<int, int>, int> pairs_;
   int pairLimit_ = 0;
 

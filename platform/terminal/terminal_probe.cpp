@@ -21,7 +21,21 @@ bool listsParameter(std::string_view parameters, std::string_view wanted) {
 
 }  // namespace
 
+int ProbeReplies::graphicsAnswerLength(std::string_view rest) {
+  // ESC _ G keys ; message ESC backslash
+  const std::size_t end = rest.find("\x1b\\", 2);
+  if (end == std::string_view::npos) return rest.size() < kLongestAnswer ? kIncomplete : 0;
+  const std::string_view body = rest.substr(2, end - 2);
+  if (body.empty() || body[0] != 'G') return 0;
+  const std::size_t message = body.find(';');
+  if (message != std::string_view::npos && body.substr(message + 1) == "OK") {
+    features_.kittyGraphics = true;
+  }
+  return static_cast<int>(end + 2);
+}
+
 int ProbeReplies::answerLength(std::string_view rest) {
+  if (rest.size() >= 2 && rest[1] == '_') return graphicsAnswerLength(rest);
   // ESC [ ? parameters final, the final byte being 'u' (keyboard flags) or 'c' (attributes).
   static constexpr std::string_view kIntro = "\x1b[?";
   const std::size_t intro = std::min(rest.size(), kIntro.size());

@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal can do beyond its terminfo entry, found out by asking it: whether it
-// answers the kitty keyboard protocol's query, and whether its device attributes name sixel
-// graphics. The primary device attributes query goes last; every terminal answers it, so its
+// answers the kitty keyboard protocol's query, whether it takes kitty graphics, and whether
+// its device attributes name sixel graphics. The primary device attributes query goes last; every terminal answers it, so its
 // answer ends the wait. Keys typed meanwhile are kept for the key decoder.
 
 #include <cstdint>
@@ -13,12 +13,15 @@ namespace rivuk {
 
 struct TerminalFeatures {
   bool kittyKeyboard = false;  // answered "CSI ? flags u"
+  bool kittyGraphics = false;  // answered the graphics query with "OK"
   bool sixel = false;          // device attributes include 4
   bool answered = false;       // the device attributes came back at all
 };
 
-// The kitty keyboard flags query, then the primary device attributes query.
-inline constexpr std::string_view kProbeQuery = "\x1b[?u\x1b[c";
+// The kitty keyboard flags query, the kitty graphics query (a 1 x 1 test image), then the
+// primary device attributes query.
+inline constexpr std::string_view kProbeQuery =
+    "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 
 class ProbeReplies {
  public:
@@ -35,6 +38,7 @@ class ProbeReplies {
   // Length of the answer at the start of `rest`: 0 when it is none, -1 when it may be one
   // but has not fully arrived.
   int answerLength(std::string_view rest);
+  int graphicsAnswerLength(std::string_view rest);
 
   TerminalFeatures features_;
   std::string held_;

@@ -14,20 +14,22 @@ std::span<const std::uint8_t> bytes(std::string_view s) {
 TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
   struct Case {
     std::string_view reply;
-    bool kittyKeyboard, sixel;
+    bool kittyKeyboard, kittyGraphics, sixel;
   };
   const Case cases[] = {
-      {"\x1b[?1u\x1b[?62;22c", true, false},   // kitty
-      {"\x1b[?0u\x1b[?65;4;6;22c", true, true},  // foot: flags 0 still answers the query
-      {"\x1b[?63;1;2;4;6c", false, true},     // xterm with sixel
-      {"\x1b[?1;2c", false, false},           // tmux
-      {"\x1b[?6c", false, false},             // the Linux console
-      {"\x1b[?64;14c", false, false},         // 14 is not 4
+      {"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", true, true, false},  // kitty
+      {"\x1b[?0u\x1b[?65;4;6;22c", true, false, true},  // foot: flags 0 still answers
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62c", false, false, false},
+      {"\x1b[?63;1;2;4;6c", false, false, true},  // xterm with sixel
+      {"\x1b[?1;2c", false, false, false},        // tmux
+      {"\x1b[?6c", false, false, false},          // the Linux console
+      {"\x1b[?64;14c", false, false, false},      // 14 is not 4
   };
   for (const Case& c : cases) {
     ProbeReplies replies;
     EXPECT_TRUE(replies.feed(bytes(c.reply)));
     EXPECT_EQ(replies.features().kittyKeyboard, c.kittyKeyboard);
+    EXPECT_EQ(replies.features().kittyGraphics, c.kittyGraphics);
     EXPECT_EQ(replies.features().sixel, c.sixel);
     EXPECT_TRUE(replies.typed().empty());
   }
@@ -36,10 +38,12 @@ TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
 TEST(TerminalProbe, AnswersSplitOverReadsAreJoined) {
   ProbeReplies replies;
   EXPECT_FALSE(replies.feed(bytes("\x1b[?")));
-  EXPECT_FALSE(replies.feed(bytes("1u\x1b")));
+  EXPECT_FALSE(replies.feed(bytes("1u\x1b_Gi=31;O")));
+  EXPECT_FALSE(replies.feed(bytes("K\x1b\\\x1b")));
   EXPECT_FALSE(replies.feed(bytes("[?62;")));
   EXPECT_TRUE(replies.feed(bytes("4c")));
   EXPECT_TRUE(replies.features().kittyKeyboard);
+  EXPECT_TRUE(replies.features().kittyGraphics);
   EXPECT_TRUE(replies.features().sixel);
   EXPECT_TRUE(replies.typed().empty());
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The title picture at full resolution in terminals that speak the kitty graphics protocol:
+// the picture is sent as RGB pixels and the terminal scales it into the screen's 40 x 25
+// cells, over the half blocks that stay drawn beneath it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rivuk {
+
+// Base64 of the bytes, as the protocol carries them.
+std::string base64(std::span<const std::uint8_t> bytes);
+
+// Sends the image `id` (width x height pixels of 0xRRGGBB) and places it at the cursor,
+// scaled to `columns` x `rows` cells, leaving the cursor where it is and asking for no answer.
+// An image of the same id shown before is deleted first.
+std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixels, int width,
+                           int height, int columns, int rows);
+
+// Deletes the image `id` and its placements.
+std::string kittyDeleteImage(std::uint32_t id);
+
+// Deletes every image this program placed: what a crash leaves behind is taken away.
+inline constexpr std::string_view kKittyDeleteAllImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
+
+}  // namespace rivuk

@@ -1,0 +1,75 @@
+#include "platform/terminal/kitty_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace rivuk {
+namespace {
+
+std::span<const std::uint8_t> bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(KittyGraphics, Base64PadsTheLastGroup) {
+  EXPECT_EQ(base64(bytes("")), "");
+  EXPECT_EQ(base64(bytes("M")), "TQ==");
+  EXPECT_EQ(base64(bytes("Ma")), "TWE=");
+  EXPECT_EQ(base64(bytes("Man")), "TWFu");
+  const std::uint8_t high[] = {0xFF, 0xFE, 0x00};
+  EXPECT_EQ(base64(high), "//4A");
+}
+
+// The escape codes of a command, split at their ends.
+std::vector<std::string> commands(const std::string& out) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos < out.size()) {
+    EXPECT_EQ(out.compare(pos, 3, "\x1b_G"), 0) << "at " << pos;
+    const std::size_t end = out.find("\x1b\\", pos);
+    EXPECT_NE(end, std::string::npos);
+    parts.push_back(out.substr(pos + 3, end - pos - 3));
+    pos = end + 2;
+  }
+  return parts;
+}
+
+TEST(KittyGraphics, ASmallPictureGoesInOneCommandAfterTheDelete) {
+  const std::uint32_t pixels[] = {0x0000AA, 0xFFFFFF};
+  const auto parts = commands(kittyShowImage(1, pixels, 2, 1, 40, 25));
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0], "a=d,d=I,q=2,i=1");
+  EXPECT_EQ(parts[1], "a=T,f=24,q=2,C=1,i=1,s=2,v=1,c=40,r=25,m=0;" +
+                          base64(std::vector<std::uint8_t>{0, 0, 0xAA, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST(KittyGraphics, TheFullPictureIsSentInChunksThatJoinUp) {
+  std::vector<std::uint32_t> pixels(320 * 200);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  const auto parts = commands(kittyShowImage(7, pixels, 320, 200, 40, 25));
+  ASSERT_GT(parts.size(), 3u);
+  std::string payload;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::size_t semicolon = parts[i].find(';');
+    const std::string keys = parts[i].substr(0, semicolon);
+    const std::string chunk = parts[i].substr(semicolon + 1);
+    EXPECT_LE(chunk.size(), 4096u);
+    const bool last = i + 1 == parts.size();
+    if (i == 1) {
+      EXPECT_EQ(keys, "a=T,f=24,q=2,C=1,i=7,s=320,v=200,c=40,r=25,m=1");
+    } else {
+      EXPECT_EQ(keys, last ? "m=0" : "m=1");
+    }
+    payload += chunk;
+  }
+  std::vector<std::uint8_t> rgb;
+  for (const std::uint32_t p : pixels) {
+    rgb.insert(rgb.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                           static_cast<std::uint8_t>(p)});
+  }
+  EXPECT_EQ(payload, base64(rgb));
+}
+
+}  // namespace
+}  // namespace rivuk

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The guide in a terminal that answers like kitty: rivuk on a pseudo-terminal whose other end
+answers the start's queries as kitty does. The keyboard protocol must be turned on and, at
+the end, off again; the title picture must be sent as an image of the whole 40 x 25 screen
+and taken away on the species menu; Ctrl+Pause as the protocol reports it must stop the
+guide; and the terminal's settings must be as they were.
+Usage: kitty_protocol_test.py RIVUK DATA_DIR"""
+
+import fcntl
+import os
+import pty
+import select
+import shutil
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
+failures = 0
+KITTY_ANSWERS = b"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
+
+
+def check(name, condition, detail=""):
+    global failures
+    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else " " + detail))
+    if not condition:
+        failures += 1
+
+
+class Terminal:
+    def __init__(self, master):
+        self.master = master
+        self.output = b""
+
+    def read_until(self, wanted, seconds=5):
+        """Reads until `wanted` has appeared in all that was read; True if it did. (ncurses
+        may move over blanks rather than write them, so words are looked for, not phrases.)"""
+        deadline = time.monotonic() + seconds
+        while wanted not in self.output and time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                self.output += chunk
+        return wanted in self.output
+
+    def send(self, data):
+        os.write(self.master, data)
+
+
+work = tempfile.mkdtemp()
+try:
+    for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
+        shutil.copy(os.path.join(data, name), work)
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
+        env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
+        os.execve(rivuk, [rivuk], env)
+    settings_before = termios.tcgetattr(master)
+    term = Terminal(master)
+
+    check("the start asks for the device attributes", term.read_until(b"\x1b[c"))
+    check("it asks about the keyboard protocol and images first",
+          b"\x1b[?u" in term.output and b"\x1b_Gi=31,s=1,v=1,a=q" in term.output)
+    term.send(KITTY_ANSWERS)
+    check("the keyboard protocol is turned on", term.read_until(b"\x1b[>1u"))
+    check("the title picture is sent as an image of the screen",
+          term.read_until(b"a=T,f=24,q=2,C=1,i=1,s=320,v=200,c=40,r=25"))
+    check("the half blocks are drawn beneath it", "▀".encode() in term.output)
+
+    term.send(b" ")
+    check("the species menu", term.read_until(b"SPORTFISH"))
+    shown = term.output.rfind(b"a=T,f=24")
+    menu = term.output.find(b"SPORTFISH", shown)
+    check("the image is taken away before the species menu is drawn",
+          b"\x1b_Ga=d,d=I,q=2,i=1" in term.output[shown:menu])
+
+    term.send(b"\x1b[57362;5u")  # Ctrl+Pause
+    check("Ctrl+Pause stops the guide", term.read_until(b"*Break*"))
+    check("the key prompt follows", term.read_until(b"system"))
+    time.sleep(0.4)
+    term.send(b"x")
+    term.read_until(b"\x00", seconds=2)  # whatever comes until the end
+    status = None
+    deadline = time.monotonic() + 3
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        time.sleep(0.02)
+    check("the guide ends with status 0", status is not None and os.waitstatus_to_exitcode(status) == 0)
+    tail = term.output[term.output.rfind(b"system"):]
+    check("the keyboard protocol is turned off again", b"\x1b[<u" in tail)
+    check("the terminal's settings are as before", termios.tcgetattr(master) == settings_before)
+finally:
+    shutil.rmtree(work, ignore_errors=True)
+
+print(f"{failures} failed")
+sys.exit(1 if failures else 0)
