@@ -217,7 +217,7 @@ void drawSea(Canvas& canvas, int water_line, int bottom) {
 void drawBird(Canvas& canvas, int cx, int cy, int span, std::uint8_t v) {
   for (int i = 0; i <= span; ++i) {
     const int lift = static_cast<int>(std::round(std::sin(i * kPi / span) * span / 3.0));
-    canvas.set(cx - span + i, cy - lift + i * 0, v);
+    canvas.set(cx - span + i, cy - lift, v);
     canvas.set(cx + span - i, cy - lift, v);
   }
   canvas.set(cx, cy, v);
