@@ -164,9 +164,37 @@ void TerminalPlatform::probe() {
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
     answered = replies.feed(std::span(buffer, static_cast<std::size_t>(n)));
   }
-  replies.finish();
   features_ = replies.features();
-  typedWhileProbing_ = replies.typed();
+  if (answered) {
+    replies.finish();
+    typedWhileProbing_ = replies.takeTyped();
+  } else {
+    typedWhileProbing_ = replies.takeTyped();
+    lateAnswers_ = std::move(replies);
+    lateAnswersUntil_ = Clock::now() + kLateAnswerWait;
+  }
+}
+
+void TerminalPlatform::decode(std::string_view bytes, KeySink& keys) {
+  std::string kept;
+  if (lateAnswers_) {
+    lateAnswers_->feed(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    kept = lateAnswers_->takeTyped();
+    bytes = kept;
+  }
+  deliver(decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  bytes.size()),
+                        Clock::now()),
+          keys);
+  if (lateAnswers_ && lateAnswers_->features().answered) endLateAnswers(keys);
+}
+
+void TerminalPlatform::endLateAnswers(KeySink& keys) {
+  lateAnswers_->finish();
+  const std::string held = lateAnswers_->takeTyped();
+  lateAnswers_.reset();
+  decode(held, keys);
 }
 
 bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FILENO) == 1; }
@@ -214,7 +242,8 @@ bool TerminalPlatform::readInput(KeySink& keys) {
   std::uint8_t buffer[4096];
   const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
   if (n > 0) {
-    deliver(decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now()), keys);
+    decode(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)),
+           keys);
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -229,6 +258,7 @@ void TerminalPlatform::poll(const DisplayState& display, KeySink& keys) {
                           Clock::now()),
             keys);
   }
+  if (lateAnswers_ && Clock::now() >= lateAnswersUntil_) endLateAnswers(keys);
   handleSignals();
   present(display);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,8 +27,10 @@ class TerminalPlatform final : public Platform {
  public:
   // The blink phase of the text screen: on and off for 8 frames each at 60 Hz.
   static constexpr std::chrono::microseconds kBlinkPhase{133333};
-  // How long the start waits for the terminal to answer what it was asked.
+  // How long the start waits for the terminal to answer what it was asked; answers that come
+  // later still (a slow connection) are kept out of the keys for a while longer.
   static constexpr std::chrono::milliseconds kProbeWait{300};
+  static constexpr std::chrono::seconds kLateAnswerWait{3};
 
   // Takes over the controlling terminal. On failure returns null and says why in `error`.
   static std::unique_ptr<TerminalPlatform> open(std::string& error);
@@ -64,6 +67,9 @@ class TerminalPlatform final : public Platform {
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);
   void deliver(const std::vector<KeyEvent>& events, KeySink& keys);
+  // Input as keys: without any late answers to the start's questions.
+  void decode(std::string_view bytes, KeySink& keys);
+  void endLateAnswers(KeySink& keys);
   void hangUp(KeySink& keys);
   bool blinkVisible(Clock::time_point now) const;
   void restoreTerminal() noexcept;
@@ -78,6 +84,8 @@ class TerminalPlatform final : public Platform {
   Clock::time_point started_ = Clock::now();
   TerminalFeatures features_;
   std::string typedWhileProbing_;
+  std::optional<ProbeReplies> lateAnswers_;
+  Clock::time_point lateAnswersUntil_;
   ColorDepth depth_ = ColorDepth::Eight;
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rivuk {
 
@@ -33,6 +34,8 @@ class ProbeReplies {
   const TerminalFeatures& features() const { return features_; }
   // Everything read that was not an answer, in order.
   const std::string& typed() const { return typed_; }
+  // The same, handed over: what is taken is not given again.
+  std::string takeTyped() { return std::exchange(typed_, {}); }
 
  private:
   // Length of the answer at the start of `rest`: 0 when it is none, -1 when it may be one

@@ -3,7 +3,8 @@
 answers the start's queries as kitty does. The keyboard protocol must be turned on and, at
 the end, off again; the title picture must be sent as an image of the whole 40 x 25 screen
 and taken away on the species menu; Ctrl+Pause as the protocol reports it must stop the
-guide; and the terminal's settings must be as they were.
+guide; and the terminal's settings must be as they were. Answers that come after the start
+stopped waiting for them (a slow connection) must not reach the guide as keys.
 Usage: kitty_protocol_test.py RIVUK DATA_DIR"""
 
 import fcntl
@@ -54,8 +55,7 @@ class Terminal:
         os.write(self.master, data)
 
 
-work = tempfile.mkdtemp()
-try:
+def start(work):
     for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
         shutil.copy(os.path.join(data, name), work)
     pid, master = pty.fork()
@@ -64,6 +64,11 @@ try:
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
         env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
         os.execve(rivuk, [rivuk], env)
+    return pid, master
+
+
+def kitty_terminal(work):
+    pid, master = start(work)
     settings_before = termios.tcgetattr(master)
     term = Terminal(master)
 
@@ -100,8 +105,30 @@ try:
     tail = term.output[term.output.rfind(b"system"):]
     check("the keyboard protocol is turned off again", b"\x1b[<u" in tail)
     check("the terminal's settings are as before", termios.tcgetattr(master) == settings_before)
-finally:
-    shutil.rmtree(work, ignore_errors=True)
+
+
+def late_answers(work):
+    pid, master = start(work)
+    term = Terminal(master)
+    term.read_until(b"\x1b[c")
+    check("late answers: the title picture is drawn unanswered", term.read_until("▀".encode()))
+    term.send(KITTY_ANSWERS)
+    time.sleep(0.5)
+    check("late answers do not reach the guide as keys", not term.read_until(b"SPORTFISH", 0.5))
+    check("late answers do not turn the keyboard protocol on", b"\x1b[>1u" not in term.output)
+    term.send(b" ")
+    check("late answers: keys work after them", term.read_until(b"SPORTFISH"))
+    os.kill(pid, 15)
+    os.waitpid(pid, 0)
+
+
+for scenario in (kitty_terminal, late_answers):
+    work = tempfile.mkdtemp()
+    try:
+        scenario(work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
 
 print(f"{failures} failed")
 sys.exit(1 if failures else 0)
