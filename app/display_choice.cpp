@@ -30,7 +30,7 @@ DisplayChoice terminal(std::string& why) {
   auto platform = TerminalPlatform::open(why);
   if (!platform) {
     return {nullptr, "rivuk: the terminal display cannot start: " + why +
-                         "; run it in a terminal, or set RIVUK_DISPLAY=headless"};
+                         " (RIVUK_DISPLAY=window or headless chooses another display)"};
   }
   return {std::move(platform), {}};
 }

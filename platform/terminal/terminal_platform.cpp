@@ -111,6 +111,11 @@ bool TerminalPlatform::start(std::string& error) {
     return false;
   }
   set_term(screen_);
+  if (capability("cup").empty()) {
+    error = "the terminal type TERM=" + term_ +
+            " cannot place text on the screen; set TERM to the terminal's own type";
+    return false;
+  }
   raw();  // Ctrl+C, Ctrl+Z and Ctrl+\ are keys, not signals; no flow control
   noecho();
   nonl();

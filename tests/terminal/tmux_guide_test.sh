@@ -24,6 +24,7 @@ check() {  # check NAME CONDITION...
   if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
 }
 
+matches() { grep -q -- "$2" <<<"$1"; }  # matches TEXT PATTERN
 screen_text() { tmx capture-pane -p -t guide; }
 # Waits up to 5 s for the screen to show TEXT.
 wait_for() {
@@ -205,6 +206,15 @@ tmx send-keys -t guide Space
 check "an unknown TERM: keys work" wait_for "7.CHANNEL BASS"
 signal_guide TERM
 check_restored "an unknown TERM"
+how=""
+
+how="TERM=dumb"
+start_guide TIMEOUT.DAT SPRTTITL.PIC
+check_restored "a terminal that cannot place text"
+message=$(tmx capture-pane -p -J -t guide)
+check "it says why and which setting to use" \
+  matches "$message" "TERM=dumb cannot place text.*RIVUK_DISPLAY=window or headless"
+check "and ends with status 1" test "$(cat "$work/status")" = 1
 how=""
 
 redirect=">../report"
