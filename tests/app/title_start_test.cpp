@@ -9,25 +9,12 @@
 
 #include "app/run_guide.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/display_text.h"
 #include "platform/headless/key_script.h"
 #include "tests/guide/temp_dir.h"
 
 namespace rivuk {
 namespace {
-
-std::string overlayRow(const DisplayState& d, int row) {
-  std::string s;
-  for (int c = 1; c <= DisplayState::kGraphicsColumns; ++c) {
-    const std::uint8_t code = d.overlayCell(row, c).code;
-    s += code == 0 ? '.' : static_cast<char>(code);
-  }
-  return s;
-}
-
-std::string padded(std::string s) {
-  s.resize(DisplayState::kGraphicsColumns, '.');
-  return s;
-}
 
 std::string readAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,31 +4,11 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/display_text.h"
 #include "platform/headless/key_script.h"
 
 namespace rivuk {
 namespace {
-
-// Text of one row of the 40 x 25 grid laid over the graphics screen; empty cells read ".".
-std::string overlayRow(const DisplayState& d, int row) {
-  std::string s;
-  for (int c = 1; c <= DisplayState::kGraphicsColumns; ++c) {
-    const std::uint8_t code = d.overlayCell(row, c).code;
-    s += code == 0 ? '.' : static_cast<char>(code);
-  }
-  return s;
-}
-
-std::string textRow(const DisplayState& d, int row) {
-  std::string s;
-  for (int c = 1; c <= d.columns; ++c) s += static_cast<char>(d.cell(row, c).code);
-  return s;
-}
-
-std::string padded(std::string s, char fill) {
-  s.resize(40, fill);
-  return s;
-}
 
 // Runs `end` (which raises the ending) and then the rest of the ending, as the entry point does.
 template <typename End>

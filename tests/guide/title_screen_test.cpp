@@ -7,26 +7,12 @@
 #include "console/console.h"
 #include "console/memory_image.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/display_text.h"
 #include "platform/headless/key_script.h"
 #include "tests/guide/temp_dir.h"
 
 namespace rivuk {
 namespace {
-
-// Text of one row of the grid laid over the graphics screen; empty cells read ".".
-std::string overlayRow(const DisplayState& d, int row) {
-  std::string s;
-  for (int c = 1; c <= DisplayState::kGraphicsColumns; ++c) {
-    const std::uint8_t code = d.overlayCell(row, c).code;
-    s += code == 0 ? '.' : static_cast<char>(code);
-  }
-  return s;
-}
-
-std::string padded(std::string s) {
-  s.resize(DisplayState::kGraphicsColumns, '.');
-  return s;
-}
 
 // A whole-screen picture with a different byte at every offset.
 MemoryImageFile testPicture() {
