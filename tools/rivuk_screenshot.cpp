@@ -1,0 +1,111 @@
+// rivuk-screenshot: runs the guide on the headless console with a script of keys and writes
+// the screen it reaches as a PNG, drawn by the window display's own renderer.
+//
+//   rivuk-screenshot [--scale N] [--keys "space 7 enter 2"] [--border] [--blink-off] OUT.png
+//
+// It runs in the current folder, which holds the data files (TIMEOUT.DAT, SPRTTITL.PIC).
+// The keys come one a poll, as RIVUK_KEYS takes them; the picture is the screen as it stands
+// when they are used up (or when the guide ends on its own, a failure report on it).
+// The PNG is at 4:3 with square pixels: at scale N every picture column is N pixels wide
+// and the 200 rows are spread evenly over 3/4 of that width (320 x 200 at scale 1 becomes
+// 320 x 240, every fifth row twice). --border adds the border band around the picture;
+// --blink-off shows blinking cells in their off phase.
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/run_guide.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/key_script.h"
+#include "platform/render/screen_renderer.h"
+#include "tools/picture/picture_codec.h"
+
+namespace {
+
+using namespace rivuk;
+
+constexpr int kMaxScale = 16;
+
+struct Options {
+  int scale = 1;
+  std::string keys;
+  bool border = false;
+  BlinkPhase phase = BlinkPhase::On;
+  std::string out;
+};
+
+int usage() {
+  std::fputs("usage: rivuk-screenshot [--scale N] [--keys \"space 7 enter\"] [--border] "
+             "[--blink-off] OUT.png\n",
+             stderr);
+  return 2;
+}
+
+bool parseScale(std::string_view text, int& scale) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  return ec == std::errc{} && end == text.data() + text.size() && scale >= 1 &&
+         scale <= kMaxScale;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--scale" && hasValue) {
+      if (!parseScale(argv[++i], options.scale)) return false;
+    } else if (arg == "--keys" && hasValue) {
+      options.keys = argv[++i];
+    } else if (arg == "--border") {
+      options.border = true;
+    } else if (arg == "--blink-off") {
+      options.phase = BlinkPhase::Off;
+    } else if (!arg.starts_with("--") && options.out.empty()) {
+      options.out = arg;
+    } else {
+      return false;
+    }
+  }
+  return !options.out.empty();
+}
+
+picture::RgbImage toImage(const Frame& frame) {
+  picture::RgbImage image;
+  image.width = frame.width;
+  image.height = frame.height;
+  image.rgb.reserve(frame.pixels.size() * 3);
+  for (const std::uint32_t p : frame.pixels) {
+    image.rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    image.rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    image.rgb.push_back(static_cast<std::uint8_t>(p));
+  }
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) return usage();
+  std::string error;
+  const auto script = parseKeyScript(options.keys, 1, &error);
+  if (!script) {
+    std::fprintf(stderr, "rivuk-screenshot: unknown key \"%s\"\n", error.c_str());
+    return 2;
+  }
+
+  // The console counts as interactive, so that a failure report shows on the screen as a
+  // visitor would see it; the end of the keys answers any prompt.
+  HeadlessPlatform platform(script->keys, script->endPoll);
+  runGuide(platform);
+
+  const DisplayState& display = platform.finalDisplay();
+  const Frame frame = options.border ? renderScreen(display, options.phase)
+                                     : renderPicture(display, options.phase);
+  if (!picture::writePng(options.out, toImage(scaleTo4By3(frame, options.scale)), &error)) {
+    std::fprintf(stderr, "rivuk-screenshot: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
