@@ -65,6 +65,7 @@ class WindowScreen::Thread {
   Clock::time_point start_ = Clock::now();
   Clock::duration frameInterval_ = std::chrono::milliseconds(1000 / kFallbackRefreshHz);
   Clock::time_point lastFrame_{};
+  PixelRect windowed_;  // the window's size when it is not full screen
 
   KeyAssembler assembler_;
   std::vector<KeyEvent> keys_;
@@ -88,12 +89,18 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
           std::chrono::duration<double>(1.0 / desktop.refresh_rate));
     }
   }
-  const PixelRect size = windowSizeFor(rowScale);
+  const PixelRect windowed = windowSizeFor(rowScale);
+  // Full screen, the window is made as large as the screen from the start, so that it fills
+  // the screen even where nothing else makes it do so (no window manager); it takes its
+  // window size when Alt+Enter makes it a window.
+  PixelRect size = windowed;
+  if (fullScreen && desktop.w > 0 && desktop.h > 0) size = {0, 0, desktop.w, desktop.h};
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("RIVUK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, flags);
   if (!window_) return std::string("rivuk: no window could be opened: ") + SDL_GetError();
+  windowed_ = windowed;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
@@ -111,7 +118,7 @@ void WindowScreen::Thread::closeWindow() {
   intermediate_ = picture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (sdlStarted_) SDL_Quit();  // nothing else in the program uses SDL
   sdlStarted_ = false;
 }
 
@@ -200,6 +207,10 @@ void WindowScreen::Thread::takeDisplay() {
 void WindowScreen::Thread::toggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   dirty_ = true;
 }
 

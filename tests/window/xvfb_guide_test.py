@@ -1,0 +1,242 @@
+"""The guide in a real SDL window under Xvfb: rivuk with RIVUK_DISPLAY=window, first full
+screen as it starts by default (on a screen of the window's own size, since Xvfb has no
+window manager to make a window full screen), then in a window (RIVUK_WINDOWED=1) on a
+larger screen. The window is read back with xwd and every picture pixel is compared, at its centre on the screen, with
+the screen rivuk-screenshot draws for the same keys: the title picture, the species menu and
+a category menu, in their colours at their places, in the border band. Keys are typed with
+xdotool; Ctrl+Pause is the break, and the end of the program comes on SIGTERM or a key at
+the prompt. Skips (exit 77) where Xvfb, xdotool or xwd are missing.
+Usage: xvfb_guide_test.py RIVUK RIVUK_SCREENSHOT DATA_DIR"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from images import read_png, read_xwd, rgb  # noqa: E402
+
+SKIP = 77
+for tool in ("Xvfb", "xdotool", "xwd"):
+    if shutil.which(tool) is None:
+        print(f"{tool} is not installed: skipped")
+        sys.exit(SKIP)
+
+rivuk, screenshot, data = (os.path.abspath(a) for a in sys.argv[1:4])
+work = tempfile.mkdtemp()
+passes = failures = 0
+BLUE, CYAN, YELLOW, WHITE = rgb("0000AA"), rgb("00AAAA"), rgb("FFFF55"), rgb("FFFFFF")
+
+
+def check(name, condition, detail=""):
+    global passes, failures
+    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else f" ({detail})"))
+    if condition:
+        passes += 1
+    else:
+        failures += 1
+    return condition
+
+
+def start_xvfb(size):
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               size + "x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        print("Xvfb did not start: skipped")
+        sys.exit(SKIP)
+    return server, ":" + number
+
+
+def picture_rect(width, height):
+    """Where the window puts the 320 x 200 picture: whole rows, 4:3, centred."""
+    scale = max(1, height // 200)
+    while scale > 1 and (200 * scale * 4 + 1) // 3 > width:
+        scale -= 1
+    picture_width = (200 * scale * 4 + 1) // 3
+    return (width - picture_width) // 2, (height - 200 * scale) // 2, picture_width, scale
+
+
+class Window:
+    def __init__(self, display, env):
+        self.display = display
+        self.env = env
+        self.id = None
+
+    def find(self, timeout_s=10):
+        end = time.time() + timeout_s
+        while time.time() < end:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
+                                   env=self.env, capture_output=True, text=True).stdout.split()
+            if found:
+                self.id = found[-1]
+                return True
+            time.sleep(0.1)
+        return False
+
+    def grab(self):
+        dump = subprocess.run(["xwd", "-silent", "-id", self.id], env=self.env,
+                              capture_output=True).stdout
+        if not dump:
+            # SDL may open its window anew while it sets up drawing: look for it again.
+            self.find(timeout_s=1)
+            return None
+        return read_xwd(dump)
+
+    def keys(self, *names):
+        subprocess.run(["xdotool", "key", "--window", self.id, *names], env=self.env)
+
+
+def picture_pixels(image):
+    """The 320 x 200 picture as the window shows it, read at each pixel's centre."""
+    x0, y0, width, scale = picture_rect(image.width, image.height)
+    return [image.at(x0 + (2 * px + 1) * width // 640, y0 + py * scale + scale // 2)
+            for py in range(200) for px in range(320)]
+
+
+def expected_pixels(keys):
+    """The same screen from rivuk-screenshot, its 240 rows back to the 200 of the picture."""
+    out = os.path.join(work, "expected.png")
+    subprocess.run([screenshot, "--keys", keys, out], cwd=work, check=True)
+    shot = read_png(out)
+    return [shot.at(px, (py * 6 + 4) // 5) for py in range(200) for px in range(320)]
+
+
+def blended_with_neighbour(shown, expected, i):
+    """Where picture columns are under 2.5 screen pixels wide, a column's centre pixel may be
+    blended with the column beside it: each channel lies between the two columns' values."""
+    x = i % 320
+    for n in (i - 1, i + 1):
+        if n // 320 != i // 320 or not 0 <= x + n - i < 320:
+            continue
+        if all(min(e, o) - 1 <= c <= max(e, o) + 1
+               for c, e, o in zip(shown[i], expected[i], expected[n])):
+            return True
+    return False
+
+
+def wait_for_screen(window, expected, timeout_s=5, narrow_columns=False):
+    """Waits until the window shows `expected`; returns the last grab and its mismatches."""
+    end = time.time() + timeout_s
+    while True:
+        image = window.grab()
+        mismatches = 320 * 200
+        if image is not None:
+            shown = picture_pixels(image)
+            mismatches = sum(shown[i] != expected[i] and
+                             not (narrow_columns and blended_with_neighbour(shown, expected, i))
+                             for i in range(320 * 200))
+        if mismatches == 0 or time.time() > end:
+            return image, mismatches
+        time.sleep(0.1)
+
+
+def colours_in(image, x0, y0, x1, y1):
+    return {image.at(x, y) for y in range(y0, y1) for x in range(x0, x1)}
+
+
+def run_guide(env):
+    return subprocess.Popen([rivuk], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def ended(process, timeout_s=5):
+    try:
+        return process.wait(timeout=timeout_s)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        return None
+
+
+servers = []
+try:
+    for name in ("SPRTTITL.PIC", "TIMEOUT.DAT"):
+        shutil.copy(os.path.join(data, name), work)
+    server, display = start_xvfb("880x660")
+    servers.append(server)
+    env = dict(os.environ, DISPLAY=display, RIVUK_DISPLAY="window")
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("RIVUK_WINDOWED", None)
+    # Under AddressSanitizer: the graphics libraries beneath SDL (Mesa, D-Bus) keep some
+    # allocations to the end of the process, which the leak check would report as ours.
+    env["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+
+    # A visit: the title picture, the species menu, CHANNEL BASS's category menu.
+    guide = run_guide(env)
+    window = Window(display, env)
+    if check("the window opens full screen", window.find()):
+        image, wrong = wait_for_screen(window, expected_pixels(""))
+        check("the title picture, pixel for pixel", wrong == 0, f"{wrong} pixels differ")
+        check("the border band around it is the blue background", image.at(2, 2) == BLUE)
+
+        window.keys("space")
+        image, wrong = wait_for_screen(window, expected_pixels("space"))
+        check("the species menu in its colours at its places", wrong == 0, f"{wrong} differ")
+        x0, y0, width, scale = picture_rect(image.width, image.height)
+        band = colours_in(image, x0, y0, x0 + width, y0 + 32 * scale)
+        body = colours_in(image, x0, y0 + 40 * scale, x0 + width, y0 + 48 * scale)
+        check("its header band is yellow on cyan", CYAN in band and YELLOW in band)
+        check("its list is bright white on blue", BLUE in body and WHITE in body)
+        check("the border is blue", image.at(2, image.height // 2) == BLUE)
+
+        window.keys("7", "Return")
+        image, wrong = wait_for_screen(window, expected_pixels("space 7 enter"))
+        check("the category menu of CHANNEL BASS", wrong == 0, f"{wrong} pixels differ")
+
+        # Alt+Enter makes it a window, and is no key for the guide: 1 still chooses.
+        window.keys("alt+Return")
+        time.sleep(0.5)
+        image = window.grab()
+        check("Alt+Enter makes it a 585 x 440 window", image is not None and
+              (image.width, image.height) == (585, 440))
+        window.keys("1")
+        image, wrong = wait_for_screen(window, expected_pixels("space 7 enter 1"),
+                                       narrow_columns=True)
+        check("then 1 leads to the bait screen, drawn in the window", wrong == 0, f"{wrong} pixels differ")
+
+        guide.send_signal(signal.SIGTERM)
+        check("SIGTERM ends the guide at once with exit code 0, no key awaited",
+              ended(guide) == 0)
+    else:
+        guide.kill()
+        guide.wait()
+
+    # The break: "*Break*" and the prompt on the title picture; a key ends the program.
+    server, display = start_xvfb("1024x768")
+    servers.append(server)
+    env.update(DISPLAY=display, RIVUK_WINDOWED="1")
+    guide = run_guide(env)
+    window = Window(display, env)
+    if window.find():
+        image, _ = wait_for_screen(window, expected_pixels(""))
+        check("RIVUK_WINDOWED=1 opens an 880 x 660 window",
+              (image.width, image.height) == (880, 660), (image.width, image.height))
+        window.keys("ctrl+Pause")
+        image, wrong = wait_for_screen(window, expected_pixels("ctrl+break"))
+        check("Ctrl+Pause writes *Break* and the prompt over the picture", wrong == 0,
+              f"{wrong} pixels differ")
+        time.sleep(0.5)  # the pause before the prompt takes keys
+        window.keys("x")
+        check("a key at the prompt ends the program with exit code 0", ended(guide) == 0)
+    else:
+        check("the window opens again", False)
+        guide.kill()
+        guide.wait()
+finally:
+    for server in servers:
+        server.terminate()
+        server.wait()
+    shutil.rmtree(work)
+
+print(f"{passes} passed, {failures} failed")
+sys.exit(1 if failures else 0)
