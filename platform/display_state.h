@@ -52,6 +52,8 @@ struct DisplayState {
   // `attribute & 3` on pixel value 0 (the background colour).
   std::array<ScreenCell, kRows * kGraphicsColumns> overlay{};
 
+  DisplayState() { overlay.fill(ScreenCell{0, 0}); }
+
   // Grows by one with every change; a back-end presents when it differs from the last it showed.
   std::uint64_t version = 0;
 

@@ -1,0 +1,242 @@
+"""Measures the terminal and the window displays as a visitor meets them: the time from start
+to the title picture, the time from a key to the frame it brings, the resident memory, and the
+share of one processor the guide takes while it idles (at the title picture and on the
+species menu).
+
+The terminal display runs on a pseudo-terminal of 40 x 25 that this script reads directly, so
+a frame counts as presented when its bytes have been written. The window display runs under
+Xvfb and is read with xwd, so its frame times include one xwd dump (the resolution is printed).
+
+Usage: python3 bench/measure_displays.py RIVUK DATA_DIR [IDLE_SECONDS] [terminal|window ...]"""
+
+import fcntl
+import os
+import pty
+import select
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "window"))
+from images import read_xwd, rgb  # noqa: E402
+
+KEY_ROUNDS = 20
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def data_folder(data):
+    folder = tempfile.mkdtemp()
+    shutil.copy(os.path.join(data, "SPRTTITL.PIC"), folder)
+    with open(os.path.join(folder, "TIMEOUT.DAT"), "w") as f:
+        f.write("600000\r\n")  # ten minutes: nothing gives way while it is measured
+    return folder
+
+
+def cpu_share(pid, seconds):
+    def used():
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    before, start = used(), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (used() - before) / TICKS / (time.monotonic() - start)
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def report(display, start_s, key_ms, rss, idle_title, idle_menu, idle_seconds, note=""):
+    print(f"{display}: start to title picture {start_s * 1000:.0f} ms")
+    print(f"{display}: key to presented frame: median {statistics.median(key_ms):.1f} ms, "
+          f"worst {max(key_ms):.1f} ms over {len(key_ms)} keys{note}")
+    print(f"{display}: resident memory {rss / 1024:.1f} MiB")
+    print(f"{display}: idle at the title picture {idle_title:.2f} % of one processor, "
+          f"on the species menu {idle_menu:.2f} % (over {idle_seconds:g} s each)")
+
+
+class Terminal:
+    """The guide on a pseudo-terminal; its output is read as it is written."""
+
+    def __init__(self, rivuk, folder):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(folder)
+            os.environ.update(RIVUK_DISPLAY="terminal", TERM="xterm-256color")
+            os.execv(rivuk, [rivuk])
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
+        self.seen = b""
+
+    def wait_for(self, text, timeout=10.0):
+        """Reads until `text` has been written since the last call; returns when it was."""
+        end = time.monotonic() + timeout
+        while text not in self.seen:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise RuntimeError(f"the terminal never showed {text!r}")
+            if select.select([self.fd], [], [], left)[0]:
+                chunk = os.read(self.fd, 65536)
+                self.seen += chunk
+                self.answer_queries(chunk)
+        at = time.monotonic()
+        self.seen = self.seen[self.seen.index(text) + len(text):]
+        return at
+
+    def answer_queries(self, chunk):
+        # Answer as a plain xterm would: a device-attributes report without graphics.
+        if b"\x1b[c" in chunk:
+            os.write(self.fd, b"\x1b[?62;22c")
+
+    def drain(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if select.select([self.fd], [], [], max(0.0, end - time.monotonic()))[0]:
+                self.answer_queries(os.read(self.fd, 65536))
+        self.seen = b""
+
+    def press(self, keys):
+        os.write(self.fd, keys)
+
+    def stop(self):
+        os.kill(self.pid, signal.SIGTERM)
+        try:
+            self.drain(0.5)
+        except OSError:
+            pass
+        os.waitpid(self.pid, 0)
+
+
+def measure_terminal(rivuk, folder, idle_seconds):
+    start = time.monotonic()
+    guide = Terminal(rivuk, folder)
+    try:
+        title = guide.wait_for("▀".encode())
+        guide.drain(1.0)
+        idle_title = cpu_share(guide.pid, idle_seconds)
+        rss = resident_kib(guide.pid)
+        guide.press(b" ")
+        guide.wait_for(b"SPORTFISH")
+        guide.drain(0.5)
+        idle_menu = cpu_share(guide.pid, idle_seconds)
+        key_ms = []
+        for _ in range(KEY_ROUNDS):
+            guide.press(b"7")
+            guide.drain(0.05)
+            pressed = time.monotonic()
+            guide.press(b"\r")
+            key_ms.append((guide.wait_for(b"RECORDS") - pressed) * 1000)
+            guide.drain(0.05)
+            guide.press(b"4")
+            guide.wait_for(b"SPORTFISH")
+            guide.drain(0.05)
+        report("terminal", title - start, key_ms, rss, idle_title, idle_menu, idle_seconds)
+    finally:
+        guide.stop()
+
+
+def measure_window(rivuk, folder, idle_seconds):
+    for tool in ("Xvfb", "xdotool", "xwd"):
+        if shutil.which(tool) is None:
+            print(f"window: not measured, {tool} is not installed")
+            return
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        env = dict(os.environ, DISPLAY=":" + f.readline().strip(), RIVUK_DISPLAY="window",
+                   RIVUK_WINDOWED="1")
+    blue, cyan = rgb("0000AA"), rgb("00AAAA")
+
+    def window_id():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
+                               env=env, capture_output=True, text=True).stdout.split()
+        return found[-1] if found else None
+
+    def dump(wid):
+        return subprocess.run(["xwd", "-silent", "-id", wid], env=env,
+                              capture_output=True).stdout
+
+    def pixel(wid, x, y):
+        # (45, 35) lies in the top-left corner of the picture of the 880 x 660 window: blue on
+        # the title picture, cyan in the species menu's band.
+        shot = dump(wid)
+        return read_xwd(shot).at(x, y) if shot else None
+
+    def wait_until(test, timeout=10.0):
+        end = time.monotonic() + timeout
+        while not test():
+            if time.monotonic() > end:
+                raise RuntimeError("the window never showed what was awaited")
+            time.sleep(0.001)
+        return time.monotonic()
+
+    start = time.monotonic()
+    guide = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wid = None
+
+        def title_shown():
+            nonlocal wid
+            wid = wid or window_id()
+            return wid is not None and pixel(wid, 45, 35) == blue
+        title = wait_until(title_shown)
+        time.sleep(1.0)
+        idle_title = cpu_share(guide.pid, idle_seconds)
+        rss = resident_kib(guide.pid)
+        dump_start = time.monotonic()
+        dump(wid)
+        dump_ms = (time.monotonic() - dump_start) * 1000
+        subprocess.run(["xdotool", "key", "--window", wid, "space"], env=env)
+        wait_until(lambda: pixel(wid, 45, 35) == cyan)
+        time.sleep(0.5)
+        idle_menu = cpu_share(guide.pid, idle_seconds)
+        key_ms = []
+        for _ in range(KEY_ROUNDS):
+            # "7" is typed blind and changes nothing; Enter brings the category menu, and
+            # "4" the species menu back. A frame counts when the window's dump changes.
+            subprocess.run(["xdotool", "key", "--window", wid, "7"], env=env)
+            time.sleep(0.05)
+            menu = dump(wid)
+            pressed = time.monotonic()
+            subprocess.run(["xdotool", "key", "--window", wid, "Return"], env=env)
+            shown = wait_until(lambda: dump(wid) != menu)
+            key_ms.append((shown - pressed) * 1000)
+            subprocess.run(["xdotool", "key", "--window", wid, "4"], env=env)
+            wait_until(lambda: dump(wid) == menu)
+        report("window", title - start, key_ms, rss, idle_title, idle_menu, idle_seconds,
+               f" (each look at the window takes about {dump_ms:.0f} ms)")
+    finally:
+        guide.terminate()
+        guide.wait()
+        server.terminate()
+        server.wait()
+
+
+def main():
+    rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
+    idle_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
+    displays = sys.argv[4:] or ["terminal", "window"]
+    folder = data_folder(data)
+    try:
+        for display in displays:
+            {"terminal": measure_terminal, "window": measure_window}[display](
+                rivuk, folder, idle_seconds)
+    finally:
+        shutil.rmtree(folder)
+
+
+main()
