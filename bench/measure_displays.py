@@ -108,6 +108,17 @@ class Terminal:
     def press(self, keys):
         os.write(self.fd, keys)
 
+    def bytes_for(self, keys, quiet=0.2):
+        """Presses `keys` and counts what the guide writes until it has been quiet a while."""
+        self.press(keys)
+        count = 0
+        while select.select([self.fd], [], [], quiet)[0]:
+            chunk = os.read(self.fd, 65536)
+            count += len(chunk)
+            self.answer_queries(chunk)
+        self.seen = b""
+        return count
+
     def stop(self):
         os.kill(self.pid, signal.SIGTERM)
         try:
@@ -141,6 +152,13 @@ def measure_terminal(rivuk, folder, idle_seconds):
             guide.wait_for(b"SPORTFISH")
             guide.drain(0.05)
         report("terminal", title - start, key_ms, rss, idle_title, idle_menu, idle_seconds)
+        # What each screen change costs on the wire (ncurses sends only the cells that change).
+        changes = [("species menu to category menu", b"7\r"),
+                   ("category menu to information screen", b"2"),
+                   ("information screen to category menu", b" "),
+                   ("category menu to species menu", b"4")]
+        for name, keys in changes:
+            print(f"terminal: {name}: {guide.bytes_for(keys)} bytes")
     finally:
         guide.stop()
 
