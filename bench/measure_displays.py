@@ -1,7 +1,8 @@
 """Measures the terminal and the window displays as a visitor meets them: the time from start
-to the title picture, the time from a key to the frame it brings, the resident memory, and the
+to the title picture, the time from a key to the frame it brings, the resident memory, the
 share of one processor the guide takes while it idles (at the title picture and on the
-species menu).
+species menu), and the pacing: with TIMEOUT.DAT at 1500 polls, how long the species menu
+left alone takes to fall back to the title picture (1.5 s at 1000 polls a second).
 
 The terminal display runs on a pseudo-terminal of 40 x 25 that this script reads directly, so
 a frame counts as presented when its bytes have been written. The window display runs under
@@ -25,18 +26,28 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                 "window"))
-from images import read_xwd, rgb  # noqa: E402
+from images import rgb, xwd_pixel  # noqa: E402
 
 KEY_ROUNDS = 20
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def data_folder(data):
+PACED_LIMIT = 1500
+# Ten minutes: nothing gives way while the rest is measured.
+RESTING_LIMIT = 600000
+
+
+def data_folder(data, idle_limit):
     folder = tempfile.mkdtemp()
     shutil.copy(os.path.join(data, "SPRTTITL.PIC"), folder)
     with open(os.path.join(folder, "TIMEOUT.DAT"), "w") as f:
-        f.write("600000\r\n")  # ten minutes: nothing gives way while it is measured
+        f.write(f"{idle_limit}\r\n")
     return folder
+
+
+def report_pacing(display, seconds):
+    print(f"{display}: species menu left alone ({PACED_LIMIT} polls): back at the title "
+          f"after {seconds:.3f} s")
 
 
 def cpu_share(pid, seconds):
@@ -128,7 +139,21 @@ class Terminal:
         os.waitpid(self.pid, 0)
 
 
-def measure_terminal(rivuk, folder, idle_seconds):
+def measure_terminal_pacing(rivuk, folder):
+    guide = Terminal(rivuk, folder)
+    try:
+        guide.wait_for("▀".encode())
+        guide.drain(0.5)
+        guide.press(b" ")
+        shown = guide.wait_for(b"SPORTFISH")
+        report_pacing("terminal", guide.wait_for("▀".encode()) - shown)
+    finally:
+        guide.stop()
+
+
+def measure_terminal(rivuk, folders, idle_seconds):
+    measure_terminal_pacing(rivuk, folders[PACED_LIMIT])
+    folder = folders[RESTING_LIMIT]
     start = time.monotonic()
     guide = Terminal(rivuk, folder)
     try:
@@ -163,7 +188,7 @@ def measure_terminal(rivuk, folder, idle_seconds):
         guide.stop()
 
 
-def measure_window(rivuk, folder, idle_seconds):
+def measure_window(rivuk, folders, idle_seconds):
     for tool in ("Xvfb", "xdotool", "xwd"):
         if shutil.which(tool) is None:
             print(f"window: not measured, {tool} is not installed")
@@ -176,6 +201,14 @@ def measure_window(rivuk, folder, idle_seconds):
     with os.fdopen(read_end) as f:
         env = dict(os.environ, DISPLAY=":" + f.readline().strip(), RIVUK_DISPLAY="window",
                    RIVUK_WINDOWED="1")
+    try:
+        window_measurements(rivuk, folders, idle_seconds, env)
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def window_measurements(rivuk, folders, idle_seconds, env):
     blue, cyan = rgb("0000AA"), rgb("00AAAA")
 
     def window_id():
@@ -191,7 +224,7 @@ def measure_window(rivuk, folder, idle_seconds):
         # (45, 35) lies in the top-left corner of the picture of the 880 x 660 window: blue on
         # the title picture, cyan in the species menu's band.
         shot = dump(wid)
-        return read_xwd(shot).at(x, y) if shot else None
+        return xwd_pixel(shot, x, y) if shot else None
 
     def wait_until(test, timeout=10.0):
         end = time.monotonic() + timeout
@@ -201,16 +234,31 @@ def measure_window(rivuk, folder, idle_seconds):
             time.sleep(0.001)
         return time.monotonic()
 
-    start = time.monotonic()
-    guide = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        wid = None
+    def start_guide(folder):
+        return subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        def title_shown():
-            nonlocal wid
-            wid = wid or window_id()
-            return wid is not None and pixel(wid, 45, 35) == blue
+    def title_shown():
+        nonlocal wid
+        wid = wid or window_id()
+        return wid is not None and pixel(wid, 45, 35) == blue
+
+    wid = None
+    guide = start_guide(folders[PACED_LIMIT])
+    try:
+        wait_until(title_shown)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "--window", wid, "space"], env=env)
+        shown = wait_until(lambda: pixel(wid, 45, 35) == cyan)
+        report_pacing("window", wait_until(lambda: pixel(wid, 45, 35) == blue) - shown)
+    finally:
+        guide.terminate()
+        guide.wait()
+
+    wid = None
+    start = time.monotonic()
+    guide = start_guide(folders[RESTING_LIMIT])
+    try:
         title = wait_until(title_shown)
         time.sleep(1.0)
         idle_title = cpu_share(guide.pid, idle_seconds)
@@ -240,21 +288,20 @@ def measure_window(rivuk, folder, idle_seconds):
     finally:
         guide.terminate()
         guide.wait()
-        server.terminate()
-        server.wait()
 
 
 def main():
     rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
     idle_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
     displays = sys.argv[4:] or ["terminal", "window"]
-    folder = data_folder(data)
+    folders = {limit: data_folder(data, limit) for limit in (PACED_LIMIT, RESTING_LIMIT)}
     try:
         for display in displays:
             {"terminal": measure_terminal, "window": measure_window}[display](
-                rivuk, folder, idle_seconds)
+                rivuk, folders, idle_seconds)
     finally:
-        shutil.rmtree(folder)
+        for folder in folders.values():
+            shutil.rmtree(folder)
 
 
 main()

@@ -93,6 +93,19 @@ def read_xwd(data):
     return Image(width, height, pixels)
 
 
+def xwd_pixel(data, x, y):
+    """One pixel of an XWD dump as read_xwd reads it, without decoding the rest."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, byte_order = fields[0], fields[7]
+    bits_per_pixel, bytes_per_line = fields[11], fields[12]
+    red_mask, green_mask, blue_mask = fields[14:17]
+    step = bits_per_pixel // 8
+    start = header_size + 12 * fields[19] + y * bytes_per_line + x * step
+    v = int.from_bytes(data[start:start + step], "little" if byte_order == 0 else "big")
+    return tuple((v & mask) >> ((mask & -mask).bit_length() - 1)
+                 for mask in (red_mask, green_mask, blue_mask))
+
+
 def rgb(hex_text):
     value = int(hex_text, 16)
     return (value >> 16, (value >> 8) & 0xFF, value & 0xFF)
