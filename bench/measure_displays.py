@@ -239,8 +239,9 @@ def window_measurements(rivuk, folders, idle_seconds, env):
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def title_shown():
+        # Looked for afresh each time: the first window found may not be mapped yet.
         nonlocal wid
-        wid = wid or window_id()
+        wid = window_id()
         return wid is not None and pixel(wid, 45, 35) == blue
 
     wid = None
