@@ -2,6 +2,8 @@
 
 #include <termkey.h>
 
+#include <cstring>
+
 #include "platform/pc_keys.h"
 #include "platform/terminal/cp437.h"
 
@@ -35,6 +37,7 @@ std::optional<KeyEvent> named(NamedKey name, Modifiers m) {
 }
 
 std::optional<KeyEvent> character(long codepoint, Modifiers m) {
+  if (codepoint < 0 || codepoint > 0x10ffff) return std::nullopt;
   if (codepoint == kKittyPause || codepoint == kKittyScrollLock) {
     if (m.ctrl && !m.alt) return kCtrlBreak;
     return std::nullopt;
@@ -60,7 +63,7 @@ std::optional<KeyEvent> function(int number, Modifiers m) {
   return named(static_cast<NamedKey>(static_cast<int>(NamedKey::F1) + (number - 1) % 12), all);
 }
 
-std::optional<KeyEvent> symbol(TermKeySym sym, Modifiers m) {
+std::optional<KeyEvent> symbol(int sym, Modifiers m) {
   switch (sym) {
     case TERMKEY_SYM_BACKSPACE:
     case TERMKEY_SYM_DEL: return named(NamedKey::Backspace, m);
@@ -90,12 +93,105 @@ std::optional<KeyEvent> symbol(TermKeySym sym, Modifiers m) {
 
 std::optional<KeyEvent> pcKeyFor(const TermKeyKey& key) {
   const Modifiers m = modifiersOf(key);
-  switch (key.type) {
+  // Read as plain numbers: for some malformed sequences libtermkey leaves values in these
+  // fields that are none of its types or symbols.
+  int type = 0;
+  std::memcpy(&type, &key.type, sizeof type);
+  int sym = 0;
+  std::memcpy(&sym, &key.code.sym, sizeof sym);
+  switch (type) {
     case TERMKEY_TYPE_UNICODE: return character(key.code.codepoint, m);
     case TERMKEY_TYPE_FUNCTION: return function(key.code.number, m);
-    case TERMKEY_TYPE_KEYSYM: return symbol(key.code.sym, m);
+    case TERMKEY_TYPE_KEYSYM: return symbol(sym, m);
     default: return std::nullopt;  // mouse, position and mode reports, unknown sequences
   }
+}
+
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1b;
+constexpr std::uint8_t kControlSequenceIntroducer = 0x9b;
+constexpr std::size_t kLongestSequence = 64;  // longer than any key's
+// No key's parameter is larger than the largest code point; libtermkey makes larger ones
+// into characters it cannot hold.
+constexpr long kLargestParameter = 0x10ffff;
+
+bool intermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; }
+// Where libtermkey ends a CSI sequence: any byte from 0x40 to 0x7F.
+bool endingByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7f; }
+
+int utf8ContinuationBytes(std::uint8_t lead) {
+  if (lead >= 0xc0 && lead <= 0xdf) return 1;
+  if (lead >= 0xe0 && lead <= 0xef) return 2;
+  if (lead >= 0xf0 && lead <= 0xf7) return 3;
+  return 0;
+}
+
+}  // namespace
+
+void SequenceGuard::take(std::span<const std::uint8_t> bytes, std::string& out) {
+  for (const std::uint8_t b : bytes) take(b, out);
+}
+
+void SequenceGuard::reset() {
+  state_ = State::Ground;
+  held_.clear();
+  drop_ = false;
+  parameter_ = 0;
+}
+
+void SequenceGuard::take(std::uint8_t b, std::string& out) {
+  switch (state_) {
+    case State::Ground:
+      if (continuationBytes_ > 0 && b >= 0x80 && b <= 0xbf) {
+        --continuationBytes_;
+        out += static_cast<char>(b);
+        return;
+      }
+      continuationBytes_ = 0;
+      if (b == kEscape || b == kControlSequenceIntroducer) {
+        held_ += static_cast<char>(b);
+        state_ = b == kEscape ? State::Escape : State::Sequence;
+        return;
+      }
+      continuationBytes_ = utf8ContinuationBytes(b);
+      out += static_cast<char>(b);
+      return;
+    case State::Escape:
+      if (b == '[') {
+        held_ += '[';
+        state_ = State::Sequence;
+        return;
+      }
+      out += held_;  // an Escape before anything else: libtermkey makes it Alt or a key
+      reset();
+      take(b, out);
+      return;
+    case State::Sequence:
+      if (endingByte(b)) {
+        if (!drop_) out += held_ + static_cast<char>(b);
+        reset();
+        return;
+      }
+      if (b >= '0' && b <= '9') {
+        if (!drop_) parameter_ = parameter_ * 10 + (b - '0');
+        if (parameter_ > kLargestParameter) drop_ = true;
+      } else {
+        parameter_ = 0;
+      }
+      if (drop_ || intermediateByte(b) || held_.size() >= kLongestSequence) {
+        drop_ = true;
+        held_.clear();  // nothing of it goes on; only its end is still awaited
+      } else {
+        held_ += static_cast<char>(b);
+      }
+      return;
+  }
+}
+
+void SequenceGuard::release(std::string& out) {
+  if (!drop_) out += held_;
+  reset();
 }
 
 void KeyDecoder::TermKeyDeleter::operator()(void* p) const { termkey_destroy(tk(p)); }
@@ -122,20 +218,27 @@ std::vector<KeyEvent> KeyDecoder::feed(std::span<const std::uint8_t> bytes,
                                        Clock::time_point now) {
   std::vector<KeyEvent> out;
   if (!termkey_) return out;
+  std::string passed;
+  guard_.take(bytes, passed);
+  push(passed, out, now);
+  if (guard_.holding() && !pendingSince_) pendingSince_ = now;
+  return out;
+}
+
+void KeyDecoder::push(std::string_view bytes, std::vector<KeyEvent>& out, Clock::time_point now) {
   while (!bytes.empty()) {
-    std::size_t taken = termkey_push_bytes(
-        tk(termkey_.get()), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::size_t taken = termkey_push_bytes(tk(termkey_.get()), bytes.data(), bytes.size());
     if (taken == static_cast<std::size_t>(-1)) taken = 0;
-    bytes = bytes.subspan(taken);
+    bytes.remove_prefix(taken);
     drain(out, now);
     if (taken == 0 && !forceOut(out)) break;  // a full buffer that nothing can empty
   }
-  return out;
+  drain(out, now);
 }
 
 bool KeyDecoder::forceOut(std::vector<KeyEvent>& out) {
   const std::size_t before = termkey_get_buffer_remaining(tk(termkey_.get()));
-  TermKeyKey key;
+  TermKeyKey key{};
   while (termkey_getkey_force(tk(termkey_.get()), &key) == TERMKEY_RES_KEY) {
     if (auto event = pcKeyFor(key)) out.push_back(*event);
   }
@@ -144,12 +247,12 @@ bool KeyDecoder::forceOut(std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::drain(std::vector<KeyEvent>& out, Clock::time_point now) {
-  TermKeyKey key;
+  TermKeyKey key{};
   TermKeyResult result;
   while ((result = termkey_getkey(tk(termkey_.get()), &key)) == TERMKEY_RES_KEY) {
     if (auto event = pcKeyFor(key)) out.push_back(*event);
   }
-  if (result == TERMKEY_RES_AGAIN) {
+  if (result == TERMKEY_RES_AGAIN || guard_.holding()) {
     if (!pendingSince_) pendingSince_ = now;
   } else {
     pendingSince_.reset();
@@ -160,6 +263,10 @@ std::vector<KeyEvent> KeyDecoder::expire(Clock::time_point now) {
   std::vector<KeyEvent> out;
   const auto due = deadline();
   if (!termkey_ || !due || now < *due) return out;
+  std::string released;
+  guard_.release(released);
+  pendingSince_.reset();
+  push(released, out, now);
   forceOut(out);
   drain(out, now);  // a forced key may leave complete keys behind it
   return out;

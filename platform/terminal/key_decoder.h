@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <termkey.h>
@@ -20,6 +22,33 @@ namespace rivuk {
 // The PC key event for one key as libtermkey reports it; nullopt for keys a PC keyboard has
 // no keystroke for (a lone Pause, mouse reports, answers to queries).
 std::optional<KeyEvent> pcKeyFor(const TermKeyKey& key);
+
+// Holds back the control sequences libtermkey must never see: CSI sequences ("ESC [" or the
+// byte 0x9B, up to a byte from 0x40 to 0x7F as libtermkey reads them) with an intermediate
+// byte (0x20-0x2F), which no key sends and on which libtermkey 0.22 indexes its tables out of
+// bounds; CSI sequences with a number larger than any key's, which it turns into characters
+// it cannot hold; and CSI sequences longer than any key's. Other bytes pass on unchanged and in
+// order; a sequence that cannot be judged yet is kept until its end arrives or its wait runs
+// out.
+class SequenceGuard {
+ public:
+  // Appends to `out` what may go on.
+  void take(std::span<const std::uint8_t> bytes, std::string& out);
+  // The wait has run out: what is kept goes on, unless it is a sequence to drop.
+  void release(std::string& out);
+  bool holding() const { return state_ != State::Ground; }
+
+ private:
+  enum class State : std::uint8_t { Ground, Escape, Sequence };
+  void take(std::uint8_t byte, std::string& out);
+  void reset();
+
+  State state_ = State::Ground;
+  std::string held_;
+  bool drop_ = false;         // the kept sequence is one to drop
+  long parameter_ = 0;        // the number being read in it
+  int continuationBytes_ = 0;  // still to come of a UTF-8 character (0x9B may be one)
+};
 
 class KeyDecoder {
  public:
@@ -51,7 +80,10 @@ class KeyDecoder {
   struct TermKeyDeleter {
     void operator()(void* tk) const;
   };
+  void push(std::string_view bytes, std::vector<KeyEvent>& out, Clock::time_point now);
+
   std::unique_ptr<void, TermKeyDeleter> termkey_;
+  SequenceGuard guard_;
   std::optional<Clock::time_point> pendingSince_;
 };
 

@@ -133,6 +133,26 @@ TEST(KeyDecoder, KeysAPcKeyboardLacksGiveNothing) {
   }
 }
 
+TEST(KeyDecoder, SequencesLibtermkeyCannotTakeAreDropped) {
+  // No key sends them, and libtermkey must not see them: it reads out of bounds on them.
+  EXPECT_EQ(decode("xterm-256color", "\x1b['P7"), std::vector<KeyEvent>{key('7', 8)});
+  EXPECT_EQ(decode("tmux-256color", "\x1b[1 q\x1b[A"), std::vector<KeyEvent>{key(224, 72)});
+  EXPECT_EQ(decode("linux", "\x1b[!p\x1b[[A"), std::vector<KeyEvent>{key(0, 59)});
+  // Nor numbers larger than any key's, which it makes into characters it cannot hold.
+  EXPECT_EQ(decode("xterm-kitty", "\x1b[3655555555555555551u\x1b[1114112u7"),
+            std::vector<KeyEvent>{key('7', 8)});
+  // Split over reads, or cut short by a wait that runs out, the same.
+  KeyDecoder decoder("xterm-256color");
+  const std::uint8_t first[] = {0x1b, '[', '2'};
+  const std::uint8_t second[] = {'\'', 'P', 'a'};
+  EXPECT_TRUE(decoder.feed(first, kStart).empty());
+  EXPECT_EQ(decoder.feed(second, kStart), std::vector<KeyEvent>{key('a', 30)});
+  const std::uint8_t cut[] = {0x1b, '[', '\''};
+  EXPECT_TRUE(decoder.feed(cut, kStart).empty());
+  EXPECT_TRUE(decoder.expire(kStart + KeyDecoder::kEscapeWait).empty());
+  EXPECT_FALSE(decoder.deadline().has_value());
+}
+
 TEST(KeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
   const auto events = decode("xterm-256color", " 7\r2\x1b[A\x1bOP");
   const std::vector<KeyEvent> expected = {key(' ', 57), key('7', 8), key(13, 28), key('2', 3),
@@ -163,10 +183,8 @@ TEST(KeyDecoder, ALoneEscapeWaitsForTheRestOfASequence) {
 TEST(KeyDecoder, AnEndlessSequenceDoesNotStopTheKeysAfterIt) {
   std::string bytes = "\x1b[";
   bytes.append(2000, '1');
-  bytes += "x";
-  const auto events = decode("xterm-256color", bytes);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back(), key('x', 45));
+  bytes += "x7";  // the x ends it, as libtermkey reads it; no key is that long
+  EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)});
 }
 
 }  // namespace
