@@ -68,24 +68,34 @@ SCRIPT
 }
 
 # The colours in force where TEXT begins, from a capture with escape sequences on stdin,
-# as "fg=N bg=N" in SGR numbers (bright foregrounds given as 90-97 whether sent so or as bold).
+# as "fg=N bg=N" in SGR numbers (bright foregrounds given as 90-97 whether sent so or as
+# bold), or as "fg=#RRGGBB" for direct colour.
 colours_at() {
   python3 -c '
 import re, sys
 text, screen = sys.argv[1], sys.stdin.read()
-fg, bg, bold = 39, 49, False
+fg, bg, bold = "39", "49", False
 pos = 0
-for m in re.finditer(r"\x1b\[([0-9;]*)m", screen):
+for m in re.finditer(r"\x1b\[([0-9;:]*)m", screen):
     if text in screen[pos:m.start()]:
         break
     pos = m.end()
-    codes = [int(c) if c else 0 for c in m.group(1).split(";")]
-    for c in codes:
-        if c == 0: fg, bg, bold = 39, 49, False
+    codes = [int(c) if c else 0 for c in re.split("[;:]", m.group(1))]
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            rgb = "#%02X%02X%02X" % tuple(codes[i + 2:i + 5])
+            if c == 38: fg = rgb
+            else: bg = rgb
+            i += 5
+            continue
+        if c == 0: fg, bg, bold = "39", "49", False
         elif c == 1: bold = True
-        elif 30 <= c <= 37 or 90 <= c <= 97 or c == 39: fg = c
-        elif 40 <= c <= 47 or 100 <= c <= 107 or c == 49: bg = c
-if bold and 30 <= fg <= 37: fg += 60
+        elif 30 <= c <= 37 or 90 <= c <= 97 or c == 39: fg = str(c)
+        elif 40 <= c <= 47 or 100 <= c <= 107 or c == 49: bg = str(c)
+        i += 1
+if bold and fg.isdigit() and 30 <= int(fg) <= 37: fg = str(int(fg) + 60)
 print(f"fg={fg} bg={bg}")
 ' "$1"
 }
@@ -207,6 +217,24 @@ check "an unknown TERM: keys work" wait_for "7.CHANNEL BASS"
 signal_guide TERM
 check_restored "an unknown TERM"
 how=""
+
+# Where the terminal type says it takes direct colour, the colours are the display's own RGB.
+if infocmp xterm-direct >/dev/null 2>&1; then
+  how="TERM=xterm-direct"
+  start_guide TIMEOUT.DAT SPRTTITL.PIC
+  wait_for "▀" >/dev/null
+  tmx send-keys -t guide Space
+  wait_for "1.AMBERJACK" >/dev/null
+  check "direct colour: bright white on blue as RGB" \
+    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0000AA"
+  check "direct colour: yellow on cyan as RGB" \
+    test "$(tmx capture-pane -e -p -t guide | colours_at "RIVUK version")" = "fg=#FFFF55 bg=#00AAAA"
+  signal_guide TERM
+  check_restored "direct colour"
+  how=""
+else
+  echo "skipped: direct colour (no xterm-direct terminfo; Debian ncurses-term)"
+fi
 
 how="TERM=dumb"
 start_guide TIMEOUT.DAT SPRTTITL.PIC
