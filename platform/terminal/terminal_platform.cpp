@@ -35,6 +35,18 @@ constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
 // The one image this program shows: the graphics screen.
 constexpr std::uint32_t kPictureImage = 1;
 
+// A terminal that says in COLORTERM that it takes 24-bit colour, under a terminal type whose
+// entry does not, is given the direct-colour entry of its family where terminfo has one
+// ("xterm-256color" becomes "xterm-direct"), so that the colours are the display's own RGB.
+std::string directColorEntry(const std::string& term) {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm == nullptr) return {};
+  const std::string_view says = colorterm;
+  if (says != "truecolor" && says != "24bit") return {};
+  if (term.empty() || term.find("direct") != std::string::npos) return {};
+  return term.substr(0, term.find('-')) + "-direct";
+}
+
 // The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one that
 // is, for character handling only (numbers keep reading in the C locale).
 void useUtf8Characters() {
@@ -100,7 +112,11 @@ bool TerminalPlatform::start(std::string& error) {
     return false;
   }
   const std::string asked = term_;
-  if (!term_.empty()) screen_ = newterm(term_.c_str(), output_, input_);
+  if (const std::string direct = directColorEntry(term_); !direct.empty()) {
+    screen_ = newterm(direct.c_str(), output_, input_);
+    if (screen_ != nullptr) term_ = direct;
+  }
+  if (screen_ == nullptr && !term_.empty()) screen_ = newterm(term_.c_str(), output_, input_);
   for (const char* fallback : kFallbackTerms) {
     if (screen_ != nullptr) break;
     screen_ = newterm(fallback, output_, input_);

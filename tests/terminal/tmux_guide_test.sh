@@ -57,7 +57,7 @@ start_guide() {
   cat >"$work/run.sh" <<SCRIPT
 cd "$work/run"
 stty -a >../stty.before
-sh -c 'echo \$\$ >../pid; exec env RIVUK_DISPLAY=terminal $how "\$0" $redirect' "$rivuk"
+sh -c 'echo \$\$ >../pid; exec env -u COLORTERM RIVUK_DISPLAY=terminal $how "\$0" $redirect' "$rivuk"
 echo \$? >../status
 stty -a >../stty.after
 touch ../done
@@ -231,6 +231,16 @@ if infocmp xterm-direct >/dev/null 2>&1; then
     test "$(tmx capture-pane -e -p -t guide | colours_at "RIVUK version")" = "fg=#FFFF55 bg=#00AAAA"
   signal_guide TERM
   check_restored "direct colour"
+  # A terminal that says so in COLORTERM gets the direct-colour entry of its family.
+  how="TERM=xterm-256color COLORTERM=truecolor"
+  start_guide TIMEOUT.DAT SPRTTITL.PIC
+  wait_for "▀" >/dev/null
+  tmx send-keys -t guide Space
+  wait_for "1.AMBERJACK" >/dev/null
+  check "COLORTERM=truecolor: the colours as RGB" \
+    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0000AA"
+  signal_guide TERM
+  check_restored "COLORTERM=truecolor"
   how=""
 else
   echo "skipped: direct colour (no xterm-direct terminfo; Debian ncurses-term)"
