@@ -10,9 +10,8 @@ data=$(realpath "$2")
 idle_seconds=${3:-10}
 command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
 
-work=$(mktemp -d)
-socket="rivuk-bench-$$"
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+work=$(mktemp -d)  # the tmux server's socket lives in it too
+tmx() { tmux -S "$work/tmux.socket" -f /dev/null "$@"; }
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
 cp "$data/SPRTTITL.PIC" "$work/"
 echo 1500 >"$work/TIMEOUT.DAT"

@@ -10,9 +10,8 @@ rivuk=$(realpath "$1")
 data=$(realpath "$2")
 command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
-work=$(mktemp -d)
-socket="rivuk-test-$$"
-tmx() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+work=$(mktemp -d)  # the tmux server's socket lives in it too
+tmx() { tmux -S "$work/tmux.socket" -f "$work/tmux.conf" "$@"; }
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen
