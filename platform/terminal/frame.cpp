@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/render/palette.h"
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace rivuk {
 namespace {

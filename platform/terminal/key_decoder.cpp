@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/pc_keys.h"
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace rivuk {
 namespace {
@@ -49,7 +49,7 @@ std::optional<KeyEvent> character(long codepoint, Modifiers m) {
     if (m.ctrl && !m.alt && c == ' ') return eventFor({' ', 57}, m);
     return eventFor(keyForCharacter(c, m), m);
   }
-  const auto code = codeForGlyph(static_cast<char32_t>(codepoint));
+  const auto code = cp437ForTyped(static_cast<char32_t>(codepoint));
   if (!code) return std::nullopt;
   return eventFor({*code, 0}, m);
 }

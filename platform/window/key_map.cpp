@@ -3,7 +3,8 @@
 #include <array>
 
 #include "platform/pc_keys.h"
-#include "platform/window/unicode_cp437.h"
+#include "platform/cp437.h"
+#include "platform/window/utf8.h"
 
 namespace rivuk {
 namespace {
@@ -119,7 +120,7 @@ char combinationCharacter(const CharacterKey& k, SDL_Keycode keycode) {
 std::optional<KeyEvent> fromText(const CharacterKey& k, std::string_view text) {
   const std::vector<char32_t> characters = decodeUtf8(text);
   if (characters.empty()) return std::nullopt;
-  const auto code = cp437ForUnicode(characters.front());
+  const auto code = cp437ForTyped(characters.front());
   if (!code) return std::nullopt;
   return KeyEvent{Keystroke{*code, scanOf(k)}, false, false};
 }

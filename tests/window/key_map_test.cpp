@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/pc_keys.h"
-#include "platform/window/unicode_cp437.h"
+#include "platform/cp437.h"
+#include "platform/window/utf8.h"
 
 namespace rivuk {
 namespace {
@@ -145,17 +146,17 @@ TEST(KeyAssembler, ComposedTextGivesOneKeystrokePerCharacter) {
 }
 
 TEST(UnicodeCp437, MapsWhatCodePage437Has) {
-  EXPECT_EQ(cp437ForUnicode(U'A'), 65);
-  EXPECT_EQ(cp437ForUnicode(U'~'), 126);
-  EXPECT_EQ(cp437ForUnicode(U'\u00C7'), 128);  // C cedilla
-  EXPECT_EQ(cp437ForUnicode(U'\u00E9'), 130);  // e acute
-  EXPECT_EQ(cp437ForUnicode(U'\u00DF'), 225);  // sharp s
-  EXPECT_EQ(cp437ForUnicode(U'\u2588'), 219);  // full block
-  EXPECT_EQ(cp437ForUnicode(U'\u00A0'), 255);
-  EXPECT_EQ(cp437ForUnicode(U'\u2302'), 127);
-  EXPECT_EQ(cp437ForUnicode(U'\u20AC'), std::nullopt);  // euro sign
-  EXPECT_EQ(cp437ForUnicode(U'\t'), std::nullopt);
-  EXPECT_EQ(cp437ForUnicode(0x7F), std::nullopt);
+  EXPECT_EQ(cp437ForTyped(U'A'), 65);
+  EXPECT_EQ(cp437ForTyped(U'~'), 126);
+  EXPECT_EQ(cp437ForTyped(U'\u00C7'), 128);  // C cedilla
+  EXPECT_EQ(cp437ForTyped(U'\u00E9'), 130);  // e acute
+  EXPECT_EQ(cp437ForTyped(U'\u00DF'), 225);  // sharp s
+  EXPECT_EQ(cp437ForTyped(U'\u2588'), 219);  // full block
+  EXPECT_EQ(cp437ForTyped(U'\u00A0'), 255);
+  EXPECT_EQ(cp437ForTyped(U'\u2302'), 127);
+  EXPECT_EQ(cp437ForTyped(U'\u20AC'), std::nullopt);  // euro sign
+  EXPECT_EQ(cp437ForTyped(U'\t'), std::nullopt);
+  EXPECT_EQ(cp437ForTyped(0x7F), std::nullopt);
   EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x90\x9F"),
             (std::vector<char32_t>{U'a', U'\u00E9', U'\u20AC', U'\U0001F41F'}));
   EXPECT_EQ(decodeUtf8("\xC3"), (std::vector<char32_t>{0xFFFD}));

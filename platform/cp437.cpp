@@ -1,4 +1,4 @@
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace rivuk {
 
@@ -26,10 +26,11 @@ const std::array<char32_t, 256> kCp437Glyphs = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U' ',
 };
 
-std::optional<std::uint8_t> codeForGlyph(char32_t glyph) {
-  if (glyph <= U' ') return std::nullopt;
-  for (std::size_t code = 1; code < kCp437Glyphs.size(); ++code) {
-    if (kCp437Glyphs[code] == glyph) return static_cast<std::uint8_t>(code);
+std::optional<std::uint8_t> cp437ForTyped(char32_t c) {
+  if (c >= U' ' && c <= U'~') return static_cast<std::uint8_t>(c);
+  if (c == U'\u00A0') return 255;  // shown as a blank, typed as the no-break space
+  for (std::size_t code = 127; code < 255; ++code) {
+    if (kCp437Glyphs[code] == c) return static_cast<std::uint8_t>(code);
   }
   return std::nullopt;
 }

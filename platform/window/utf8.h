@@ -1,0 +1,12 @@
+#pragma once
+// The characters of the UTF-8 text that the host keyboard types.
+
+#include <string_view>
+#include <vector>
+
+namespace rivuk {
+
+// The characters of a UTF-8 text; a malformed sequence counts as U+FFFD.
+std::vector<char32_t> decodeUtf8(std::string_view text);
+
+}  // namespace rivuk
