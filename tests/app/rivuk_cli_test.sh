@@ -7,11 +7,7 @@ rivuk=$1
 data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 cd "$work"
 RIVUK_DISPLAY=headless "$rivuk" extra >out 2>err </dev/null
@@ -34,5 +30,4 @@ RIVUK_DISPLAY=headless RIVUK_KEYS="space" "$rivuk" >out 2>err </dev/null
 check "a short picture ends with status 54" test $? -eq 54
 check "bad file mode at line 40" grep -q "Bad file mode in line 40 of module RIVUK" out
 
-echo "$(( 8 - failures )) passed, $failures failed"
-[ $failures -eq 0 ]
+finish

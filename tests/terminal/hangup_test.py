@@ -17,15 +17,11 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
-failures = 0
-
-
-def check(name, condition, detail=""):
-    global failures
-    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else " " + detail))
-    if not condition:
-        failures += 1
+check = Checks()
 
 
 def run(block_hangup):
@@ -75,5 +71,4 @@ def run(block_hangup):
 
 run(block_hangup=False)
 run(block_hangup=True)
-print(f"{failures} failed")
-sys.exit(1 if failures else 0)
+check.finish()

@@ -18,16 +18,12 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
-failures = 0
+check = Checks()
 KITTY_ANSWERS = b"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
-
-
-def check(name, condition, detail=""):
-    global failures
-    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else " " + detail))
-    if not condition:
-        failures += 1
 
 
 class Terminal:
@@ -130,5 +126,4 @@ for scenario in (kitty_terminal, late_answers):
         shutil.rmtree(work, ignore_errors=True)
 
 
-print(f"{failures} failed")
-sys.exit(1 if failures else 0)
+check.finish()

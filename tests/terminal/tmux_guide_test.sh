@@ -17,11 +17,7 @@ term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen
 printf 'set -g default-terminal %s\nset -g status off\n' "$term" >"$work/tmux.conf"
 
-failures=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 matches() { grep -q -- "$2" <<<"$1"; }  # matches TEXT PATTERN
 screen_text() { tmx capture-pane -p -t guide; }
@@ -266,5 +262,4 @@ wait_for "▀" >/dev/null
 signal_guide SEGV
 check_restored "a crash (SIGSEGV)"
 
-echo "$failures failed"
-[ "$failures" -eq 0 ]
+finish

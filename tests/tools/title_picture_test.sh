@@ -9,27 +9,23 @@ picture=$2
 data=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check NAME COMMAND...
-  local name=$1; shift
-  if "$@" >/dev/null 2>&1; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
+quietly() { "$@" >/dev/null 2>&1; }
 
 "$picture" to-image "$data/sprttitl.png" "$work/from-png.PIC"
-check "SPRTTITL.PIC is the converted sprttitl.png" cmp "$work/from-png.PIC" "$data/SPRTTITL.PIC"
+check "SPRTTITL.PIC is the converted sprttitl.png" quietly cmp "$work/from-png.PIC" "$data/SPRTTITL.PIC"
 
 "$draw" "$work/drawn.png"
 "$picture" to-image "$work/drawn.png" "$work/drawn.PIC"
-check "sprttitl.png is what the drawing program draws" cmp "$work/drawn.PIC" "$data/SPRTTITL.PIC"
+check "sprttitl.png is what the drawing program draws" quietly cmp "$work/drawn.PIC" "$data/SPRTTITL.PIC"
 
 "$picture" to-png "$data/SPRTTITL.PIC" "$work/back.png"
 "$picture" to-image "$work/back.png" "$work/again.PIC"
-check "picture to PNG and back is unchanged" cmp "$work/again.PIC" "$data/SPRTTITL.PIC"
+check "picture to PNG and back is unchanged" quietly cmp "$work/again.PIC" "$data/SPRTTITL.PIC"
 
-check "the picture fills the frame buffer" test "$(stat -c %s "$data/SPRTTITL.PIC")" -eq 16391
-check "its header names 0xB800:0000, 16384 bytes" \
+check "the picture fills the frame buffer" quietly test "$(stat -c %s "$data/SPRTTITL.PIC")" -eq 16391
+check "its header names 0xB800:0000, 16384 bytes" quietly \
   test "$(head -c 7 "$data/SPRTTITL.PIC" | od -An -tx1 | tr -d ' \n')" = "fd00b800000040"
-check "TIMEOUT.DAT is 60000 and a line end" test "$(od -An -c "$data/TIMEOUT.DAT" | tr -s ' ')" = " 6 0 0 0 0 \r \n"
+check "TIMEOUT.DAT is 60000 and a line end" quietly test "$(od -An -c "$data/TIMEOUT.DAT" | tr -s ' ')" = " 6 0 0 0 0 \r \n"
 
-echo "$(( 6 - failures )) passed, $failures failed"
-[ $failures -eq 0 ]
+finish

@@ -10,20 +10,13 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from images import read_png, rgb  # noqa: E402
+from checks import Checks  # noqa: E402
 
 screenshot, picture, data = (os.path.abspath(a) for a in sys.argv[1:4])
 work = tempfile.mkdtemp()
-passes = failures = 0
-
-
-def check(name, condition, detail=""):
-    global passes, failures
-    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else f" ({detail})"))
-    if condition:
-        passes += 1
-    else:
-        failures += 1
+check = Checks()
 
 
 def shoot(*args):
@@ -67,5 +60,4 @@ try:
 finally:
     shutil.rmtree(work)
 
-print(f"{passes} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+check.finish()

@@ -17,7 +17,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from images import read_png, read_xwd, rgb  # noqa: E402
+from checks import Checks  # noqa: E402
 
 SKIP = 77
 for tool in ("Xvfb", "xdotool", "xwd"):
@@ -27,18 +29,8 @@ for tool in ("Xvfb", "xdotool", "xwd"):
 
 rivuk, screenshot, data = (os.path.abspath(a) for a in sys.argv[1:4])
 work = tempfile.mkdtemp()
-passes = failures = 0
+check = Checks()
 BLUE, CYAN, YELLOW, WHITE = rgb("0000AA"), rgb("00AAAA"), rgb("FFFF55"), rgb("FFFFFF")
-
-
-def check(name, condition, detail=""):
-    global passes, failures
-    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else f" ({detail})"))
-    if condition:
-        passes += 1
-    else:
-        failures += 1
-    return condition
 
 
 def start_xvfb(size):
@@ -238,5 +230,4 @@ finally:
         server.wait()
     shutil.rmtree(work)
 
-print(f"{passes} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+check.finish()
