@@ -30,6 +30,7 @@ struct TerminalFrame {
   TerminalSize size;
   std::vector<FrameCell> cells;  // row-major, size.rows * size.columns
   bool tooSmall = false;         // the notice is shown instead of the screen
+  friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 
   // 0-based terminal row and column.
   const FrameCell& at(int row, int column) const {

@@ -69,9 +69,13 @@ std::string sixelImage(std::span<const std::uint32_t> pixels, int width, int hei
   // The palette, and every pixel as its register.
   std::vector<std::uint32_t> palette;
   std::unordered_map<std::uint32_t, std::uint8_t> registers;
-  std::vector<std::uint8_t> indexed;
+  std::vector<int> indexed;  // -1 for a pixel left unset
   indexed.reserve(pixels.size());
   for (const std::uint32_t rgb : pixels) {
+    if (rgb == kSixelClear) {
+      indexed.push_back(-1);
+      continue;
+    }
     auto found = registers.find(rgb);
     if (found == registers.end()) {
       if (palette.size() == kSixelColorLimit) return {};
@@ -81,7 +85,7 @@ std::string sixelImage(std::span<const std::uint32_t> pixels, int width, int hei
     indexed.push_back(found->second);
   }
 
-  // Square pixels, the pixels left unset keep what is beneath (all are set here).
+  // Square pixels; those left unset keep what is beneath.
   std::string out = "\x1bP9;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     out += '#' + std::to_string(i) + ";2;" + std::to_string(percent(palette[i] >> 16 & 0xFF)) +
@@ -96,7 +100,8 @@ std::string sixelImage(std::span<const std::uint32_t> pixels, int width, int hei
     for (int row = 0; row < kBandRows && top + row < height; ++row) {
       const std::size_t start = static_cast<std::size_t>(top + row) * across;
       for (std::size_t x = 0; x < across; ++x) {
-        const std::uint8_t index = indexed[start + x];
+        if (indexed[start + x] < 0) continue;
+        const auto index = static_cast<std::size_t>(indexed[start + x]);
         bits[index][x] = static_cast<std::uint8_t>(bits[index][x] | (1U << row));
         used[index] = true;
       }

@@ -31,12 +31,16 @@ std::vector<std::uint32_t> scaleNearest(std::span<const std::uint32_t> pixels, i
 // to have.
 inline constexpr std::size_t kSixelColorLimit = 256;
 
-// A sixel image of the pixels (0xRRGGBB, `width` x `height`): a device control string with
-// square pixels, the size in its raster attributes, one colour register per colour used (in
-// the order the colours first appear), and the pixels in bands of six rows, each colour's
-// run in a band drawn after a "$" and each band ended by a "-" except the last, so that the
-// image ends on its own bottom row. Runs of four or more use "!n". Empty where the pixels
-// use more than kSixelColorLimit colours or the image is empty.
+// A pixel left unset: the terminal keeps what it shows there.
+inline constexpr std::uint32_t kSixelClear = 0xFF000000;
+
+// A sixel image of the pixels (0xRRGGBB or kSixelClear, `width` x `height`): a device
+// control string with square pixels whose unset pixels keep what is beneath, the size in its
+// raster attributes, one colour register per colour used (in the order the colours first
+// appear), and the pixels in bands of six rows, each colour's sixels in a band drawn after
+// a "$" and each band ended by a "-" except the last, so that the image ends on its own
+// bottom row. Runs of four or more use "!n". Empty where the pixels use more than
+// kSixelColorLimit colours or the image is empty.
 std::string sixelImage(std::span<const std::uint32_t> pixels, int width, int height);
 
 }  // namespace rivuk

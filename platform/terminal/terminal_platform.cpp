@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -158,6 +159,8 @@ bool TerminalPlatform::start(std::string& error) {
     kittyKeyboardOn_ = true;
   }
   imagesOn_ = features_.kittyGraphics && RIVUK_TERMINAL_IMAGES;
+  sixelOn_ = !imagesOn_ && features_.sixel && RIVUK_TERMINAL_IMAGES;
+  if (sixelOn_) measureCells();
   // A terminal that did not understand the questions may have shown some of them as text.
   forceRepaint_ = true;
   std::string reset;
@@ -256,7 +259,16 @@ void TerminalPlatform::resize() {
     return;
   }
   resize_term(size.ws_row, size.ws_col);
+  if (sixelOn_) {
+    cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
+  }
   forceRepaint_ = true;
+}
+
+void TerminalPlatform::measureCells() {
+  winsize size{};
+  if (::ioctl(session_->fd(), TIOCGWINSZ, &size) != 0) return;
+  cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
 }
 
 bool TerminalPlatform::readInput(KeySink& keys) {
@@ -342,8 +354,11 @@ void TerminalPlatform::present(const DisplayState& display) {
   if (forceRepaint_) clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
   if (imagesOn_) hideImage(display, frame);
+  if (sixelOn_) hideSixel(display, frame);
   doupdate();
   if (imagesOn_) showImage(display, frame);
+  if (sixelOn_) showSixel(display, frame);
+  presentedFrame_ = frame;
   presentedOnce_ = true;
   presentedVersion_ = display.version;
   presentedSize_ = size;
@@ -376,6 +391,54 @@ void TerminalPlatform::showImage(const DisplayState& display, const TerminalFram
   out += "\x1b" "8";
   writeAll(session_->fd(), out);
   imageShown_ = true;
+#endif
+}
+
+void TerminalPlatform::hideSixel(const DisplayState& display, const TerminalFrame& frame) {
+  if (sentSixel_.empty() || (showsImage(display, frame) && cellPixels_.known())) return;
+  // A sixel image has no handle to delete it by: clearing the screen and drawing every cell
+  // again takes it away wherever it lay, cells alike beneath and after included.
+  clearok(curscr, TRUE);
+  sentSixel_.clear();
+}
+
+void TerminalPlatform::showSixel(const DisplayState& display, const TerminalFrame& frame) {
+  if (!showsImage(display, frame) || !cellPixels_.known()) return;
+#if RIVUK_TERMINAL_IMAGES
+  // Console text over the picture is drawn into the image as the display showed it, in its
+  // own glyphs at its own cells: text written over a sixel image is kept above it by some
+  // terminals and cuts a hole into it in others.
+  const Frame picture = renderPicture(display, BlinkPhase::On);
+  const TerminalSize area = screenArea(display);
+  const int top = (frame.size.rows - area.rows) / 2;
+  const int left = (frame.size.columns - area.columns) / 2;
+  // The image is drawn in sixel display mode (?80 set): from the top-left corner of the
+  // terminal, never scrolling, the cursor left where it is. Scrolling mode would put it at
+  // the cursor but scroll the screen once it reaches the bottom row, as it does wherever the
+  // terminal is 25 rows high. So the image reaches from the corner to the bottom-right of the
+  // screen area, and above and to the left of the area its pixels are left unset.
+  const int areaWidth = area.columns * cellPixels_.width;
+  const int areaHeight = area.rows * cellPixels_.height;
+  const int width = left * cellPixels_.width + areaWidth;
+  const int height = top * cellPixels_.height + areaHeight;
+  const std::vector<std::uint32_t> scaled =
+      scaleNearest(picture.pixels, picture.width, picture.height, areaWidth, areaHeight);
+  std::vector<std::uint32_t> pixels(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kSixelClear);
+  for (int y = 0; y < areaHeight; ++y) {
+    const std::ptrdiff_t to = (top * cellPixels_.height + y) * width + left * cellPixels_.width;
+    std::copy_n(scaled.begin() + y * areaWidth, areaWidth, pixels.begin() + to);
+  }
+  const std::string image = sixelImage(pixels, width, height);
+  if (image.empty()) return;
+  // Sent again only when it differs, or ncurses may have drawn cells over it.
+  if (image == sentSixel_ && !forceRepaint_ && frame == presentedFrame_) return;
+  // The mode is saved and put back around the image, and so is the cursor for ncurses.
+  std::string out = "\x1b" "7\x1b[?80s\x1b[?80h";
+  out += image;
+  out += "\x1b[?80r\x1b" "8";
+  writeAll(session_->fd(), out);
+  sentSixel_ = image;
 #endif
 }
 

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/sixel.h"
 #include "platform/terminal/terminal_colors.h"
 #include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_session.h"
@@ -63,6 +64,11 @@ class TerminalPlatform final : public Platform {
   static bool showsImage(const DisplayState& display, const TerminalFrame& frame);
   void hideImage(const DisplayState& display, const TerminalFrame& frame);
   void showImage(const DisplayState& display, const TerminalFrame& frame);
+  // The same in sixel graphics: sent again only when it or the cells beneath have changed,
+  // and taken away by drawing every cell afresh.
+  void hideSixel(const DisplayState& display, const TerminalFrame& frame);
+  void showSixel(const DisplayState& display, const TerminalFrame& frame);
+  void measureCells();
   int pairFor(int foreground, int background);
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);
@@ -91,6 +97,10 @@ class TerminalPlatform final : public Platform {
   bool kittyKeyboardOn_ = false;
   bool imagesOn_ = false;    // kitty graphics answered, and this build can draw the picture
   bool imageShown_ = false;
+  bool sixelOn_ = false;     // sixel answered instead, and this build can draw the picture
+  CellPixels cellPixels_;    // unknown: the picture stays in half blocks
+  std::string sentSixel_;    // what is on the screen now; empty when nothing is
+  TerminalFrame presentedFrame_;
   std::map<std::pair<int, int>, int> pairs_;
   int pairLimit_ = 0;
 

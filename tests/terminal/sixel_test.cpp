@@ -39,6 +39,12 @@ TEST(Sixel, EncodesPaletteRunsAndBands) {
       {"a colour only in bands that use it", 2, 7,
        {kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kCyan, kCyan},
        "2;7#0;2;100;0;0#1;2;33;100;100#0~~-#1@@"},
+      {"unset pixels skipped, an empty band only its -", 3, 7,
+       {kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear,
+        kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear,
+        kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear, kSixelClear,
+        kSixelClear, kRed, kSixelClear},
+       "3;7#0;2;100;0;0-#0?@"},
   };
   for (const SixelCase& c : cases) {
     const std::string out = sixelImage(c.pixels, c.width, c.height);
