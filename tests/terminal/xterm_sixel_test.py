@@ -14,7 +14,10 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "window"))
+sys.path.insert(0, os.path.join(here, "..", "support"))
+from checks import Checks  # noqa: E402
 from images import read_png, read_xwd  # noqa: E402
 
 SKIP = 77
@@ -25,18 +28,8 @@ for tool in ("xterm", "Xvfb", "xdotool", "xwd"):
 
 rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
 work = tempfile.mkdtemp()
-passes = failures = 0
+check = Checks()
 CELL_W, CELL_H = 6, 13  # xterm's default font, "fixed"
-
-
-def check(name, condition, detail=""):
-    global passes, failures
-    print(("ok: " if condition else "FAILED: ") + name + ("" if condition else f" ({detail})"))
-    if condition:
-        passes += 1
-    else:
-        failures += 1
-    return condition
 
 
 def start_xvfb():
@@ -183,5 +176,4 @@ finally:
     server.wait()
     shutil.rmtree(work, ignore_errors=True)
 
-print(f"{passes} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+check.finish()
