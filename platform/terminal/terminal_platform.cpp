@@ -397,7 +397,7 @@ void TerminalPlatform::showImage(const DisplayState& display, const TerminalFram
 void TerminalPlatform::hideSixel(const DisplayState& display, const TerminalFrame& frame) {
   if (sentSixel_.empty() || (showsImage(display, frame) && cellPixels_.known())) return;
   // A sixel image has no handle to delete it by: clearing the screen and drawing every cell
-  // again takes it away wherever it lay, cells alike beneath and after included.
+  // again takes it away, also where the next screen's cells are the same as those beneath it.
   clearok(curscr, TRUE);
   sentSixel_.clear();
 }
@@ -416,7 +416,9 @@ void TerminalPlatform::showSixel(const DisplayState& display, const TerminalFram
   // terminal, never scrolling, the cursor left where it is. Scrolling mode would put it at
   // the cursor but scroll the screen once it reaches the bottom row, as it does wherever the
   // terminal is 25 rows high. So the image reaches from the corner to the bottom-right of the
-  // screen area, and above and to the left of the area its pixels are left unset.
+  // screen area, and above and to the left of the area its pixels are left unset. (xterm
+  // draws no band within a band's height of its bottom edge, so in a terminal just 25 rows
+  // high the last few pixel rows show the half blocks beneath.)
   const int areaWidth = area.columns * cellPixels_.width;
   const int areaHeight = area.rows * cellPixels_.height;
   const int width = left * cellPixels_.width + areaWidth;
