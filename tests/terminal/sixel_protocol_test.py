@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""The guide in a terminal that reports sixel graphics: rivuk on a pseudo-terminal whose other
+end answers the device attributes with sixel (4) and whose window size gives 8 x 16 pixel
+cells. The title picture must be sent as one sixel image reaching from the corner to the
+bottom-right of the 40 x 25 cells (320 x 400 pixels), in sixel display mode put back after
+it, once for each change of the display and not again while nothing changes; the species
+menu must clear it away. Without a cell size in pixels the picture stays in half blocks.
+Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
+
+import fcntl
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+
+rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
+check = Checks()
+SIXEL_ANSWER = b"\x1b[?62;4;22c"
+IMAGE = b"\x1bP9;1;0q\"1;1;320;400"
+
+
+class Terminal:
+    def __init__(self, master):
+        self.master = master
+        self.output = b""
+
+    def read_until(self, wanted, seconds=5):
+        deadline = time.monotonic() + seconds
+        while wanted not in self.output and time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                self.output += chunk
+        return wanted in self.output
+
+    def read_images(self, count, seconds=5):
+        """Reads until `count` images have come; True if they did."""
+        deadline = time.monotonic() + seconds
+        while self.output.count(IMAGE) < count and time.monotonic() < deadline:
+            self.read_until(b"\x00", 0.1)
+        return self.output.count(IMAGE) >= count
+
+    def send(self, data):
+        os.write(self.master, data)
+
+
+def start(work, pixels):
+    for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
+        shutil.copy(os.path.join(data, name), work)
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, *pixels))
+        env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
+        os.execve(rivuk, [rivuk], env)
+    term = Terminal(master)
+    term.read_until(b"\x1b[c")
+    term.send(SIXEL_ANSWER)
+    return pid, term
+
+
+def stop(pid, term):
+    """Ends the guide, reading what it still writes so that it is never held up."""
+    os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        done, _ = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return
+        term.read_until(b"\x00", 0.05)
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+
+
+def sixel_terminal(work):
+    pid, term = start(work, (320, 400))
+    check("the title picture is sent as a sixel image of the screen area",
+          term.read_until(IMAGE))
+    check("the image ends its device control string", term.read_until(b"\x1b\\\x1b[?80r"))
+    image = term.output.find(IMAGE)
+    check("in display mode, saved and put back, the cursor saved around it",
+          term.output[image - 14:image] == b"\x1b7\x1b[?80s\x1b[?80h" and
+          term.read_until(b"\x1b[?80r\x1b8"))
+    check("the half blocks are drawn before it", "▀".encode() in term.output[:image])
+    term.read_until(b"\x00", seconds=1.5)  # whatever comes while nothing changes
+    check("nothing is sent again while the display stays the same",
+          term.output.count(IMAGE) == 1, f"{term.output.count(IMAGE)} images")
+
+    os.kill(pid, signal.SIGINT)  # the break: its report is console text over the picture
+    check("the break report is drawn", term.read_until(b"*Break*"))
+    check("the picture is sent again with the report and the prompt in it",
+          term.read_until(b"system") and term.read_images(2) and
+          term.output.rfind(IMAGE) > term.output.find(b"system"),
+          f"{term.output.count(IMAGE)} images")
+    term.read_until(b"\x00", seconds=1)
+    check("and not again while the prompt waits", term.output.count(IMAGE) == 2,
+          f"{term.output.count(IMAGE)} images")
+    stop(pid, term)
+
+
+def species_menu(work):
+    pid, term = start(work, (320, 400))
+    term.read_until(b"\x1b[?80r\x1b8")
+    term.send(b" ")
+    check("the species menu", term.read_until(b"SPORTFISH"))
+    shown = term.output.rfind(IMAGE)
+    menu = term.output.find(b"SPORTFISH", shown)
+    check("the screen is cleared before the species menu is drawn",
+          b"\x1b[2J" in term.output[shown:menu])
+    term.read_until(b"\x00", seconds=1)
+    check("and no image follows", term.output.count(IMAGE) == 1)
+    stop(pid, term)
+
+
+def no_cell_size(work):
+    pid, term = start(work, (0, 0))
+    check("no cell size: the title picture in half blocks", term.read_until("▀".encode()))
+    term.read_until(b"\x00", seconds=1)
+    check("no cell size: no sixel image", b"\x1bP" not in term.output)
+    stop(pid, term)
+
+
+for scenario in (sixel_terminal, species_menu, no_cell_size):
+    work = tempfile.mkdtemp()
+    try:
+        scenario(work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+check.finish()
