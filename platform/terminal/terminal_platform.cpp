@@ -259,16 +259,19 @@ void TerminalPlatform::resize() {
     return;
   }
   resize_term(size.ws_row, size.ws_col);
-  if (sixelOn_) {
-    cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
-  }
+  if (sixelOn_) measureCells();
   forceRepaint_ = true;
 }
 
 void TerminalPlatform::measureCells() {
+  // The window size in pixels where the terminal gives it, else the cell size it answered.
   winsize size{};
-  if (::ioctl(session_->fd(), TIOCGWINSZ, &size) != 0) return;
-  cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
+  if (::ioctl(session_->fd(), TIOCGWINSZ, &size) == 0) {
+    cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
+  }
+  if (!cellPixels_.known()) {
+    cellPixels_ = cellPixelsFrom(features_.cellWidth, features_.cellHeight, 1, 1);
+  }
 }
 
 bool TerminalPlatform::readInput(KeySink& keys) {

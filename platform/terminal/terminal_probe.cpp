@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_probe.h"
 
+#include <charconv>
+
 namespace rivuk {
 namespace {
 
@@ -19,7 +21,33 @@ bool listsParameter(std::string_view parameters, std::string_view wanted) {
   return false;
 }
 
+// A number of at most four digits, the whole of `text`; 0 for anything else.
+int smallNumber(std::string_view text) {
+  int value = 0;
+  if (text.empty() || text.size() > 4) return 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+}
+
 }  // namespace
+
+int ProbeReplies::cellSizeAnswerLength(std::string_view rest) {
+  // ESC [ 6 ; height ; width t. Anything else (Ctrl+PageDown is ESC [ 6 ; 5 ~) is typed.
+  static constexpr std::string_view kIntro = "\x1b[6;";
+  const std::size_t intro = std::min(rest.size(), kIntro.size());
+  if (rest.substr(0, intro) != kIntro.substr(0, intro)) return 0;
+  std::size_t i = intro;
+  while (i < rest.size() && parameterByte(rest[i])) ++i;
+  if (i == rest.size()) return rest.size() < kLongestAnswer ? kIncomplete : 0;
+  if (intro < kIntro.size() || rest[i] != 't') return 0;
+  const std::string_view size = rest.substr(kIntro.size(), i - kIntro.size());
+  const std::size_t split = size.find(';');
+  if (split != std::string_view::npos) {
+    features_.cellHeight = smallNumber(size.substr(0, split));
+    features_.cellWidth = smallNumber(size.substr(split + 1));
+  }
+  return static_cast<int>(i + 1);
+}
 
 int ProbeReplies::graphicsAnswerLength(std::string_view rest) {
   // ESC _ G keys ; message ESC backslash
@@ -36,6 +64,7 @@ int ProbeReplies::graphicsAnswerLength(std::string_view rest) {
 
 int ProbeReplies::answerLength(std::string_view rest) {
   if (rest.size() >= 2 && rest[1] == '_') return graphicsAnswerLength(rest);
+  if (rest.size() >= 3 && rest[1] == '[' && rest[2] == '6') return cellSizeAnswerLength(rest);
   // ESC [ ? parameters final, the final byte being 'u' (keyboard flags) or 'c' (attributes).
   static constexpr std::string_view kIntro = "\x1b[?";
   const std::size_t intro = std::min(rest.size(), kIntro.size());

@@ -1,8 +1,9 @@
 #pragma once
 // What the terminal can do beyond its terminfo entry, found out by asking it: whether it
-// answers the kitty keyboard protocol's query, whether it takes kitty graphics, and whether
-// its device attributes name sixel graphics. The primary device attributes query goes last; every terminal answers it, so its
-// answer ends the wait. Keys typed meanwhile are kept for the key decoder.
+// answers the kitty keyboard protocol's query, whether it takes kitty graphics, whether its
+// device attributes name sixel graphics, and how many pixels its cells have. The primary
+// device attributes query goes last; every terminal answers it, so its answer ends the
+// wait. Keys typed meanwhile are kept for the key decoder.
 
 #include <cstdint>
 #include <span>
@@ -16,13 +17,15 @@ struct TerminalFeatures {
   bool kittyKeyboard = false;  // answered "CSI ? flags u"
   bool kittyGraphics = false;  // answered the graphics query with "OK"
   bool sixel = false;          // device attributes include 4
+  int cellWidth = 0;           // pixels of one cell, as answered to "CSI 16 t"; 0 unanswered
+  int cellHeight = 0;
   bool answered = false;       // the device attributes came back at all
 };
 
-// The kitty keyboard flags query, the kitty graphics query (a 1 x 1 test image), then the
-// primary device attributes query.
+// The kitty keyboard flags query, the kitty graphics query (a 1 x 1 test image), the cell
+// size in pixels, then the primary device attributes query.
 inline constexpr std::string_view kProbeQuery =
-    "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+    "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 
 class ProbeReplies {
  public:
@@ -42,6 +45,7 @@ class ProbeReplies {
   // but has not fully arrived.
   int answerLength(std::string_view rest);
   int graphicsAnswerLength(std::string_view rest);
+  int cellSizeAnswerLength(std::string_view rest);
 
   TerminalFeatures features_;
   std::string held_;

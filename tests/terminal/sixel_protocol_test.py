@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The guide in a terminal that reports sixel graphics: rivuk on a pseudo-terminal whose other
 end answers the device attributes with sixel (4) and whose window size gives 8 x 16 pixel
-cells. The title picture must be sent as one sixel image reaching from the corner to the
-bottom-right of the 40 x 25 cells (320 x 400 pixels), in sixel display mode put back after
-it, once for each change of the display and not again while nothing changes; the species
-menu must clear it away. Without a cell size in pixels the picture stays in half blocks.
+cells (or which answers that cell size to CSI 16 t). The title picture must be sent as one
+sixel image reaching from the corner to the bottom-right of the 40 x 25 cells (320 x 400
+pixels), in sixel display mode put back after it, once for each change of the display and
+not again while nothing changes; the species menu must clear it away. Without any cell size
+in pixels the picture stays in half blocks.
 Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
 
 import fcntl
@@ -58,7 +59,7 @@ class Terminal:
         os.write(self.master, data)
 
 
-def start(work, pixels):
+def start(work, pixels, answers=SIXEL_ANSWER):
     for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
         shutil.copy(os.path.join(data, name), work)
     pid, master = pty.fork()
@@ -69,7 +70,7 @@ def start(work, pixels):
         os.execve(rivuk, [rivuk], env)
     term = Terminal(master)
     term.read_until(b"\x1b[c")
-    term.send(SIXEL_ANSWER)
+    term.send(answers)
     return pid, term
 
 
@@ -126,6 +127,13 @@ def species_menu(work):
     stop(pid, term)
 
 
+def answered_cell_size(work):
+    pid, term = start(work, (0, 0), b"\x1b[6;16;8t" + SIXEL_ANSWER)
+    check("the cell size the terminal answered is taken where the window has none",
+          term.read_until(IMAGE))
+    stop(pid, term)
+
+
 def no_cell_size(work):
     pid, term = start(work, (0, 0))
     check("no cell size: the title picture in half blocks", term.read_until("▀".encode()))
@@ -134,7 +142,7 @@ def no_cell_size(work):
     stop(pid, term)
 
 
-for scenario in (sixel_terminal, species_menu, no_cell_size):
+for scenario in (sixel_terminal, species_menu, answered_cell_size, no_cell_size):
     work = tempfile.mkdtemp()
     try:
         scenario(work)

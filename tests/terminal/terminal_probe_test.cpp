@@ -48,6 +48,34 @@ TEST(TerminalProbe, AnswersSplitOverReadsAreJoined) {
   EXPECT_TRUE(replies.typed().empty());
 }
 
+TEST(TerminalProbe, CellSizeInPixels) {
+  struct Case {
+    std::string_view reply;
+    int width, height;
+    std::string_view typed;
+  };
+  const Case cases[] = {
+      {"\x1b[6;13;6t\x1b[?63;4c", 6, 13, ""},
+      {"\x1b[?63;4c", 0, 0, ""},                            // not answered
+      {"\x1b[6;20t\x1b[?63;4c", 0, 0, ""},                 // no width
+      {"\x1b[6;99999;8t\x1b[?63;4c", 8, 0, ""},            // no such height
+      {"\x1b[6;5~\x1b[?63;4c", 0, 0, "\x1b[6;5~"},          // Ctrl+PageDown typed
+  };
+  for (const Case& c : cases) {
+    ProbeReplies replies;
+    EXPECT_TRUE(replies.feed(bytes(c.reply))) << c.reply.substr(1);
+    EXPECT_EQ(replies.features().cellWidth, c.width) << c.reply.substr(1);
+    EXPECT_EQ(replies.features().cellHeight, c.height) << c.reply.substr(1);
+    EXPECT_EQ(replies.typed(), c.typed) << c.reply.substr(1);
+  }
+  ProbeReplies split;
+  EXPECT_FALSE(split.feed(bytes("\x1b[6")));
+  EXPECT_FALSE(split.feed(bytes(";16;8")));
+  EXPECT_TRUE(split.feed(bytes("t\x1b[?62;4c")));
+  EXPECT_EQ(split.features().cellWidth, 8);
+  EXPECT_EQ(split.features().cellHeight, 16);
+}
+
 TEST(TerminalProbe, KeysTypedMeanwhileAreKept) {
   ProbeReplies replies;
   EXPECT_FALSE(replies.feed(bytes(" 7\x1b[A")));
