@@ -35,7 +35,7 @@ CELL_W, CELL_H = 6, 13  # xterm's default font, "fixed"
 def start_xvfb():
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "640x480x24", "-nolisten", "tcp"],
+                               "320x400x24", "-nolisten", "tcp"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.close(write_end)
