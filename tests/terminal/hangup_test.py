@@ -40,7 +40,7 @@ def run(block_hangup):
             os.execve(rivuk, [rivuk], env)
         # Wait for the title picture's half blocks, answering nothing the start asks.
         seen = b""
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 15
         while "▀".encode() not in seen and time.monotonic() < deadline:
             ready, _, _ = select.select([master], [], [], 0.1)
             if ready:

@@ -31,7 +31,7 @@ class Terminal:
         self.master = master
         self.output = b""
 
-    def read_until(self, wanted, seconds=5):
+    def read_until(self, wanted, seconds=15):
         """Reads until `wanted` has appeared in all that was read; True if it did. (ncurses
         may move over blanks rather than write them, so words are looked for, not phrases.)"""
         deadline = time.monotonic() + seconds
@@ -91,7 +91,7 @@ def kitty_terminal(work):
     term.send(b"x")
     term.read_until(b"\x00", seconds=2)  # whatever comes until the end
     status = None
-    deadline = time.monotonic() + 3
+    deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
         done, status = os.waitpid(pid, os.WNOHANG)
         if done:

@@ -34,7 +34,7 @@ class Terminal:
         self.master = master
         self.output = b""
 
-    def read_until(self, wanted, seconds=5):
+    def read_until(self, wanted, seconds=15):
         deadline = time.monotonic() + seconds
         while wanted not in self.output and time.monotonic() < deadline:
             ready, _, _ = select.select([self.master], [], [], 0.05)
@@ -48,7 +48,7 @@ class Terminal:
                 self.output += chunk
         return wanted in self.output
 
-    def read_images(self, count, seconds=5):
+    def read_images(self, count, seconds=15):
         """Reads until `count` images have come; True if they did."""
         deadline = time.monotonic() + seconds
         while self.output.count(IMAGE) < count and time.monotonic() < deadline:

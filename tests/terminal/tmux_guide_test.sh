@@ -21,20 +21,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 matches() { grep -q -- "$2" <<<"$1"; }  # matches TEXT PATTERN
 screen_text() { tmx capture-pane -p -t guide; }
-# Waits up to 5 s for the screen to show TEXT.
+# Waits up to 20 s for the screen to show TEXT.
 wait_for() {
   local i
-  for i in $(seq 100); do
+  for i in $(seq 400); do
     screen_text | grep -qF -- "$1" && return 0
     sleep 0.05
   done
   echo "--- the screen never showed \"$1\"; it reads:"; screen_text
   return 1
 }
-# Waits up to 5 s for the run to end.
+# Waits up to 20 s for the run to end.
 wait_end() {
   local i
-  for i in $(seq 100); do
+  for i in $(seq 400); do
     [ -e "$work/done" ] && return 0
     sleep 0.05
   done

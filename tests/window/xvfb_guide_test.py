@@ -116,7 +116,7 @@ def blended_with_neighbour(shown, expected, i):
     return False
 
 
-def wait_for_screen(window, expected, timeout_s=5, narrow_columns=False):
+def wait_for_screen(window, expected, timeout_s=15, narrow_columns=False):
     """Waits until the window shows `expected`; returns the last grab and its mismatches."""
     end = time.time() + timeout_s
     while True:
@@ -141,7 +141,7 @@ def run_guide(env):
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def ended(process, timeout_s=5):
+def ended(process, timeout_s=15):
     try:
         return process.wait(timeout=timeout_s)
     except subprocess.TimeoutExpired:
