@@ -5,20 +5,17 @@ waiting for a key and without spinning. Run once as a hang-up normally comes (SI
 once with SIGHUP blocked, so that only the end of the terminal's input tells.
 Usage: hangup_test.py RIVUK DATA_DIR"""
 
-import fcntl
 import os
-import pty
 import select
 import shutil
 import signal
-import struct
 import sys
 import tempfile
-import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
+from guide_pty import start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -28,16 +25,9 @@ def run(block_hangup):
     how = "SIGHUP blocked" if block_hangup else "SIGHUP"
     work = tempfile.mkdtemp()
     try:
-        for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
-            shutil.copy(os.path.join(data, name), work)
-        pid, master = pty.fork()
-        if pid == 0:
-            os.chdir(work)
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
-            if block_hangup:
-                signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
-            env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
-            os.execve(rivuk, [rivuk], env)
+        def block():
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGHUP})
+        pid, master = start_guide(rivuk, data, work, in_child=block if block_hangup else None)
         # Wait for the title picture's half blocks, answering nothing the start asks.
         seen = b""
         deadline = time.monotonic() + 15

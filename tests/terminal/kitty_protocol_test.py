@@ -7,12 +7,8 @@ guide; and the terminal's settings must be as they were. Answers that come after
 stopped waiting for them (a slow connection) must not reach the guide as keys.
 Usage: kitty_protocol_test.py RIVUK DATA_DIR"""
 
-import fcntl
 import os
-import pty
-import select
 import shutil
-import struct
 import sys
 import tempfile
 import termios
@@ -20,53 +16,17 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
+from guide_pty import PtyReader, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
 KITTY_ANSWERS = b"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
 
 
-class Terminal:
-    def __init__(self, master):
-        self.master = master
-        self.output = b""
-
-    def read_until(self, wanted, seconds=15):
-        """Reads until `wanted` has appeared in all that was read; True if it did. (ncurses
-        may move over blanks rather than write them, so words are looked for, not phrases.)"""
-        deadline = time.monotonic() + seconds
-        while wanted not in self.output and time.monotonic() < deadline:
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if ready:
-                try:
-                    chunk = os.read(self.master, 65536)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                self.output += chunk
-        return wanted in self.output
-
-    def send(self, data):
-        os.write(self.master, data)
-
-
-def start(work):
-    for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
-        shutil.copy(os.path.join(data, name), work)
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(work)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
-        env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
-        os.execve(rivuk, [rivuk], env)
-    return pid, master
-
-
 def kitty_terminal(work):
-    pid, master = start(work)
+    pid, master = start_guide(rivuk, data, work)
     settings_before = termios.tcgetattr(master)
-    term = Terminal(master)
+    term = PtyReader(master)
 
     check("the start asks for the device attributes", term.read_until(b"\x1b[c"))
     check("it asks about the keyboard protocol and images first",
@@ -104,8 +64,8 @@ def kitty_terminal(work):
 
 
 def late_answers(work):
-    pid, master = start(work)
-    term = Terminal(master)
+    pid, master = start_guide(rivuk, data, work)
+    term = PtyReader(master)
     term.read_until(b"\x1b[c")
     check("late answers: the title picture is drawn unanswered", term.read_until("▀".encode()))
     term.send(KITTY_ANSWERS)

@@ -8,20 +8,16 @@ not again while nothing changes; the species menu must clear it away. Without an
 in pixels the picture stays in half blocks.
 Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
 
-import fcntl
 import os
-import pty
-import select
 import shutil
 import signal
-import struct
 import sys
 import tempfile
-import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
+from guide_pty import PtyReader, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -29,25 +25,7 @@ SIXEL_ANSWER = b"\x1b[?62;4;22c"
 IMAGE = b"\x1bP9;1;0q\"1;1;320;400"
 
 
-class Terminal:
-    def __init__(self, master):
-        self.master = master
-        self.output = b""
-
-    def read_until(self, wanted, seconds=15):
-        deadline = time.monotonic() + seconds
-        while wanted not in self.output and time.monotonic() < deadline:
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if ready:
-                try:
-                    chunk = os.read(self.master, 65536)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                self.output += chunk
-        return wanted in self.output
-
+class Terminal(PtyReader):
     def read_images(self, count, seconds=15):
         """Reads until `count` images have come; True if they did."""
         deadline = time.monotonic() + seconds
@@ -55,19 +33,9 @@ class Terminal:
             self.read_until(b"\x00", 0.1)
         return self.output.count(IMAGE) >= count
 
-    def send(self, data):
-        os.write(self.master, data)
-
 
 def start(work, pixels, answers=SIXEL_ANSWER):
-    for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
-        shutil.copy(os.path.join(data, name), work)
-    pid, master = pty.fork()
-    if pid == 0:
-        os.chdir(work)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, *pixels))
-        env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
-        os.execve(rivuk, [rivuk], env)
+    pid, master = start_guide(rivuk, data, work, pixels)
     term = Terminal(master)
     term.read_until(b"\x1b[c")
     term.send(answers)
