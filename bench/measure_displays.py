@@ -24,9 +24,11 @@ import tempfile
 import termios
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
-                                "window"))
+for folder in ("window", "support"):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                    folder))
 from images import rgb, xwd_pixel  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
 
 KEY_ROUNDS = 20
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -193,14 +195,12 @@ def measure_window(rivuk, folders, idle_seconds):
         if shutil.which(tool) is None:
             print(f"window: not measured, {tool} is not installed")
             return
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        env = dict(os.environ, DISPLAY=":" + f.readline().strip(), RIVUK_DISPLAY="window",
-                   RIVUK_WINDOWED="1")
+    started = start_xvfb("1024x768")
+    if not started:
+        print("window: not measured, Xvfb did not start")
+        return
+    server, display = started
+    env = dict(os.environ, DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
     try:
         window_measurements(rivuk, folders, idle_seconds, env)
     finally:

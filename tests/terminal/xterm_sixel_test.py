@@ -18,6 +18,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "window"))
 sys.path.insert(0, os.path.join(here, "..", "support"))
 from checks import Checks  # noqa: E402
+from xvfb import start_xvfb as start_x_server  # noqa: E402
 from images import read_png, read_xwd  # noqa: E402
 
 SKIP = 77
@@ -33,19 +34,11 @@ CELL_W, CELL_H = 6, 13  # xterm's default font, "fixed"
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "320x400x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        server.kill()
+    started = start_x_server("320x400")
+    if not started:
         print("Xvfb did not start: skipped")
         sys.exit(SKIP)
-    return server, ":" + number
+    return started
 
 
 server, display = start_xvfb()

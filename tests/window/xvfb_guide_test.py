@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from images import read_png, read_xwd, rgb  # noqa: E402
 from checks import Checks  # noqa: E402
+from xvfb import start_xvfb as start_x_server  # noqa: E402
 
 SKIP = 77
 for tool in ("Xvfb", "xdotool", "xwd"):
@@ -34,19 +35,11 @@ BLUE, CYAN, YELLOW, WHITE = rgb("0000AA"), rgb("00AAAA"), rgb("FFFF55"), rgb("FF
 
 
 def start_xvfb(size):
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               size + "x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        server.kill()
+    started = start_x_server(size)
+    if not started:
         print("Xvfb did not start: skipped")
         sys.exit(SKIP)
-    return server, ":" + number
+    return started
 
 
 def picture_rect(width, height):
