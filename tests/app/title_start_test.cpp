@@ -34,15 +34,9 @@ class TitleStartTest : public test::TempDirTest {
 TEST_F(TitleStartTest, WithoutTheIdleLimitFileTheReportStandsOnTheBlueScreen) {
   EXPECT_EQ(run("space"), 53);
   const DisplayState& d = platform_->finalDisplay();
-  EXPECT_EQ(d.mode, DisplayMode::Graphics);
-  EXPECT_EQ(d.backgroundColor, 1);
   EXPECT_EQ(d.frameBuffer, DisplayState{}.frameBuffer);
-  const std::string report = "File not found in line 32775 of module RIVUK    at address 0D2E:03A7";
-  EXPECT_EQ(overlayRow(d, 1), padded(""));
-  EXPECT_EQ(overlayRow(d, 2), report.substr(0, 40));
-  EXPECT_EQ(overlayRow(d, 3), padded(report.substr(40)));
-  EXPECT_EQ(overlayRow(d, 4), padded(""));
-  EXPECT_EQ(overlayRow(d, 5), padded("Hit any key to return to system"));
+  expectReportOnBlueScreen(
+      d, "File not found in line 32775 of module RIVUK    at address 0D2E:03A7");
   EXPECT_TRUE(platform_->restored());
 }
 

@@ -45,14 +45,7 @@ class TitleScreenTest : public test::TempDirTest {
   const DisplayState& ended() const { return platform_->finalDisplay(); }
 
   void expectReportOnBlueScreen(const std::string& report) {
-    const DisplayState& d = ended();
-    EXPECT_EQ(d.mode, DisplayMode::Graphics);
-    EXPECT_EQ(d.backgroundColor, 1);
-    EXPECT_EQ(overlayRow(d, 1), padded(""));
-    EXPECT_EQ(overlayRow(d, 2), report.substr(0, 40));
-    EXPECT_EQ(overlayRow(d, 3), padded(report.substr(40)));
-    EXPECT_EQ(overlayRow(d, 4), padded(""));
-    EXPECT_EQ(overlayRow(d, 5), padded("Hit any key to return to system"));
+    rivuk::expectReportOnBlueScreen(ended(), report);
     EXPECT_TRUE(platform_->restored());
   }
 

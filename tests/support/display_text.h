@@ -1,6 +1,8 @@
 #pragma once
 // Rows of the display read back as text, so that expectations read like the screen.
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/display_state.h"
@@ -28,6 +30,18 @@ inline std::string textRow(const DisplayState& d, int row) {
 inline std::string padded(std::string s, char fill = '.') {
   s.resize(DisplayState::kGraphicsColumns, fill);
   return s;
+}
+
+// The blue graphics screen of the title with a one-line failure report written from its second
+// row, wrapped over two rows of 40 columns, one empty row, then the key prompt.
+inline void expectReportOnBlueScreen(const DisplayState& d, const std::string& report) {
+  EXPECT_EQ(d.mode, DisplayMode::Graphics);
+  EXPECT_EQ(d.backgroundColor, 1);
+  EXPECT_EQ(overlayRow(d, 1), padded(""));
+  EXPECT_EQ(overlayRow(d, 2), report.substr(0, 40));
+  EXPECT_EQ(overlayRow(d, 3), padded(report.substr(40)));
+  EXPECT_EQ(overlayRow(d, 4), padded(""));
+  EXPECT_EQ(overlayRow(d, 5), padded("Hit any key to return to system"));
 }
 
 }  // namespace rivuk

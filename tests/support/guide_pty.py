@@ -7,6 +7,7 @@ import pty
 import select
 import shutil
 import struct
+import tempfile
 import termios
 import time
 
@@ -26,6 +27,16 @@ def start_guide(rivuk, data, work, pixels=(0, 0), in_child=None):
         env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
         os.execve(rivuk, [rivuk], env)
     return pid, master
+
+
+def run_scenarios(*scenarios):
+    """Runs each scenario with a fresh working folder of its own, removed afterwards."""
+    for scenario in scenarios:
+        work = tempfile.mkdtemp()
+        try:
+            scenario(work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class PtyReader:

@@ -8,15 +8,13 @@ stopped waiting for them (a slow connection) must not reach the guide as keys.
 Usage: kitty_protocol_test.py RIVUK DATA_DIR"""
 
 import os
-import shutil
 import sys
-import tempfile
 import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
-from guide_pty import PtyReader, start_guide  # noqa: E402
+from guide_pty import PtyReader, run_scenarios, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -78,12 +76,7 @@ def late_answers(work):
     os.waitpid(pid, 0)
 
 
-for scenario in (kitty_terminal, late_answers):
-    work = tempfile.mkdtemp()
-    try:
-        scenario(work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+run_scenarios(kitty_terminal, late_answers)
 
 
 check.finish()

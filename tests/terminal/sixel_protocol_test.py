@@ -9,15 +9,13 @@ in pixels the picture stays in half blocks.
 Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
 
 import os
-import shutil
 import signal
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
-from guide_pty import PtyReader, start_guide  # noqa: E402
+from guide_pty import PtyReader, run_scenarios, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -110,11 +108,6 @@ def no_cell_size(work):
     stop(pid, term)
 
 
-for scenario in (sixel_terminal, species_menu, answered_cell_size, no_cell_size):
-    work = tempfile.mkdtemp()
-    try:
-        scenario(work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+run_scenarios(sixel_terminal, species_menu, answered_cell_size, no_cell_size)
 
 check.finish()
