@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display_rules.h"
+
 namespace rivuk {
 namespace {
 
-// Frame-buffer bytes of one 8-pixel text row in each of the two interlaced banks.
-constexpr std::size_t kBankSize = 8192;
-constexpr std::size_t kBankRowsBytes = 8000;
-constexpr std::size_t kTextRowBytes = 4 * 80;
+// Frame-buffer bytes of one 8-pixel text row in each of the two interlaced banks: four pixel
+// rows in each.
+constexpr std::size_t kBankSize = kFrameBufferBankSize;
+constexpr std::size_t kBankRowsBytes = kFrameBufferBankUsed;
+constexpr std::size_t kTextRowBytes = 4 * kFrameBufferRowBytes;
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 // The display's memory: everything a back-end needs to present a screen, as one plain value.
 // The console layer writes it; back-ends only read it.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include "platform/display_rules.h"
 
 namespace rivuk {
 
@@ -68,12 +71,21 @@ struct DisplayState {
 
   // Pixel value 0-3 at (x, y) of the interlaced frame buffer, 0-based.
   int pixel(int x, int y) const {
-    const int byte = 8192 * (y % 2) + 80 * (y / 2) + x / 4;
-    return (frameBuffer[byte] >> (6 - 2 * (x % 4))) & 3;
+    return (frameBuffer[frameBufferOffset(x, y)] >> frameBufferShift(x)) & 3;
   }
 
  private:
   int index(int row, int column) const { return (row - 1) * columns + (column - 1); }
 };
+
+// Whether anything on the display blinks (a text cell with the blink bit set), so that a
+// back-end knows whether the blink phase matters at all.
+inline bool showsBlinkingCells(const DisplayState& display) {
+  if (display.mode != DisplayMode::Text) return false;
+  const int columns = display.columns == 80 ? 80 : 40;
+  const auto end = display.cells.begin() + DisplayState::kRows * columns;
+  return std::any_of(display.cells.begin(), end,
+                     [](const ScreenCell& cell) { return blinks(cell.attribute); });
+}
 
 }  // namespace rivuk

@@ -8,8 +8,6 @@
 // invitation to press a key. Pixels on the display are 1.2 times taller than wide, so shapes
 // are drawn in display units (y times 1.2) to look round where they should.
 
-#include <SDL2/SDL2_gfxPrimitives_font.h>
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/font8x8.h"
 #include "tools/picture/picture_codec.h"
 
 namespace {
@@ -45,13 +44,14 @@ class Canvas {
   }
   const std::vector<std::uint8_t>& values() const { return values_; }
 
-  // Text in the 8 x 8 font, each font pixel drawn as a block of sx by sy pixels.
+  // Text in the display's 8 x 8 glyphs, each glyph pixel drawn as a block of sx by sy pixels.
   void text(int x, int y, std::string_view s, std::uint8_t v, int sx = 1, int sy = 1) {
     for (const char c : s) {
-      const unsigned char* glyph = &gfxPrimitivesFontdata[8 * static_cast<unsigned char>(c)];
-      for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) {
-          if ((glyph[row] & (0x80 >> col)) == 0) continue;
+      const auto code = static_cast<std::uint8_t>(c);
+      for (int row = 0; row < rivuk::kGlyphSize; ++row) {
+        const std::uint8_t bits = rivuk::glyphRow(code, row);
+        for (int col = 0; col < rivuk::kGlyphSize; ++col) {
+          if ((bits & (0x80 >> col)) == 0) continue;
           for (int dy = 0; dy < sy; ++dy) {
             for (int dx = 0; dx < sx; ++dx) set(x + col * sx + dx, y + row * sy + dy, v);
           }

@@ -3,17 +3,9 @@
 #include <algorithm>
 
 #include "platform/render/font8x8.h"
-#include "platform/render/palette.h"
 
 namespace rivuk {
 namespace {
-
-using std::chrono::nanoseconds;
-
-// Eight frames of a 60 Hz display.
-constexpr nanoseconds kBlinkHalfPeriod{400'000'000 / 3};
-
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 int textColumns(const DisplayState& display) { return display.columns == 80 ? 80 : 40; }
 
@@ -35,7 +27,7 @@ void drawText(const DisplayState& display, BlinkPhase phase, Frame& frame) {
     for (int column = 1; column <= columns; ++column) {
       const ScreenCell& cell = display.cells[static_cast<std::size_t>((row - 1) * columns + column - 1)];
       const int background = (cell.attribute >> 4) & 7;
-      const bool hidden = (cell.attribute & kBlinkBit) && phase == BlinkPhase::Off;
+      const bool hidden = blinks(cell.attribute) && phase == BlinkPhase::Off;
       const int foreground = hidden ? background : cell.attribute & 15;
       drawCell(frame, (column - 1) * kGlyphSize, (row - 1) * kGlyphSize, cell.code,
                paletteRgb(foreground), paletteRgb(background));
@@ -44,19 +36,18 @@ void drawText(const DisplayState& display, BlinkPhase phase, Frame& frame) {
 }
 
 std::uint32_t valueRgb(const DisplayState& display, int value) {
-  if (value == 0) return paletteRgb(display.backgroundColor);
-  return paletteRgb(kGraphicsValueColors[static_cast<std::size_t>(value - 1)]);
+  return paletteRgb(graphicsValueColor(display.backgroundColor, value));
 }
 
 void drawGraphics(const DisplayState& display, Frame& frame) {
   const std::uint32_t colors[4] = {valueRgb(display, 0), valueRgb(display, 1),
                                    valueRgb(display, 2), valueRgb(display, 3)};
   for (int y = 0; y < DisplayState::kGraphicsHeight; ++y) {
-    const std::size_t rowStart = static_cast<std::size_t>(8192 * (y % 2) + 80 * (y / 2));
+    const std::size_t rowStart = frameBufferOffset(0, y);
     std::uint32_t* out = &frame.at(0, y);
     for (int byte = 0; byte < DisplayState::kGraphicsWidth / 4; ++byte) {
       const std::uint8_t packed = display.frameBuffer[rowStart + static_cast<std::size_t>(byte)];
-      for (int i = 0; i < 4; ++i) *out++ = colors[(packed >> (6 - 2 * i)) & 3];
+      for (int i = 0; i < 4; ++i) *out++ = colors[(packed >> frameBufferShift(i)) & 3];
     }
   }
   // Console text over the picture: its glyph in the cell's pixel value, the rest in value 0.
@@ -71,21 +62,6 @@ void drawGraphics(const DisplayState& display, Frame& frame) {
 }
 
 }  // namespace
-
-BlinkPhase blinkPhaseAt(nanoseconds sinceStart) {
-  return (sinceStart / kBlinkHalfPeriod) % 2 == 0 ? BlinkPhase::On : BlinkPhase::Off;
-}
-
-nanoseconds nextBlinkToggle(nanoseconds sinceStart) {
-  return (sinceStart / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
-}
-
-bool showsBlinkingCells(const DisplayState& display) {
-  if (display.mode != DisplayMode::Text) return false;
-  const auto end = display.cells.begin() + DisplayState::kRows * textColumns(display);
-  return std::any_of(display.cells.begin(), end,
-                     [](const ScreenCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
-}
 
 int pictureWidth(const DisplayState& display) {
   if (display.mode == DisplayMode::Text) return textColumns(display) * kGlyphSize;

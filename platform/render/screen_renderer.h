@@ -4,10 +4,10 @@
 // console text laid over it, and the border band around the picture. The result depends on
 // the display state and the blink phase only; the window and the screenshot tool share it.
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_rules.h"
 #include "platform/display_state.h"
 
 namespace rivuk {
@@ -31,19 +31,6 @@ struct Frame {
            static_cast<std::size_t>(x);
   }
 };
-
-// Blinking cells show their glyph in the on phase and only their background in the off phase.
-enum class BlinkPhase : std::uint8_t { On, Off };
-
-// The blink phase a given time after the display started: the blink toggles every 8 frames
-// of a 60 Hz display, so a full on-off cycle takes about 267 ms (3.75 Hz).
-BlinkPhase blinkPhaseAt(std::chrono::nanoseconds sinceStart);
-// The time of the next toggle after `sinceStart`.
-std::chrono::nanoseconds nextBlinkToggle(std::chrono::nanoseconds sinceStart);
-
-// Whether anything on the display blinks (a text cell with bit 7 of its attribute set), so
-// that a back-end knows whether the blink phase matters at all.
-bool showsBlinkingCells(const DisplayState& display);
 
 // The picture area: 320 x 200 for a 40-column text screen and the graphics screen, 640 x 200
 // for an 80-column text screen. Either way it fills a 4:3 display.

@@ -4,15 +4,14 @@
 #include <array>
 #include <string>
 
-#include "platform/render/palette.h"
 #include "platform/cp437.h"
+#include "platform/display_rules.h"
 
 namespace rivuk {
 namespace {
 
 constexpr int kCellPixels = 8;
 constexpr int kHalfCellPixels = 4;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr char32_t kUpperHalfBlock = U'▀';
 constexpr char32_t kLowerHalfBlock = U'▄';
 
@@ -58,7 +57,7 @@ FrameCell textCell(const ScreenCell& cell, bool blinkVisible) {
   out.glyph = glyphFor(cell.code);
   out.foreground = cell.attribute & 0x0F;
   out.background = (cell.attribute >> 4) & 0x07;
-  if ((cell.attribute & kBlinkBit) != 0 && !blinkVisible) out.foreground = out.background;
+  if (blinks(cell.attribute) && !blinkVisible) out.foreground = out.background;
   return out;
 }
 
@@ -91,8 +90,7 @@ int dominantPixelValue(const DisplayState& display, int x, int y) {
 }
 
 std::uint8_t pixelValueColor(const DisplayState& display, int value) {
-  if (value == 0) return display.backgroundColor;
-  return static_cast<std::uint8_t>(kGraphicsValueColors[static_cast<std::size_t>((value - 1) & 3)]);
+  return static_cast<std::uint8_t>(graphicsValueColor(display.backgroundColor, value));
 }
 
 HalfBlock halfBlockAt(const DisplayState& display, int row, int column) {
@@ -106,13 +104,6 @@ TerminalSize screenArea(const DisplayState& display) {
   const int columns =
       display.mode == DisplayMode::Graphics ? DisplayState::kGraphicsColumns : display.columns;
   return {DisplayState::kRows, columns};
-}
-
-bool hasBlinkingCells(const DisplayState& display) {
-  if (display.mode != DisplayMode::Text) return false;
-  const auto end = display.cells.begin() + DisplayState::kRows * display.columns;
-  return std::any_of(display.cells.begin(), end,
-                     [](const ScreenCell& cell) { return (cell.attribute & kBlinkBit) != 0; });
 }
 
 TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible) {

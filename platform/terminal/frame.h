@@ -63,9 +63,6 @@ std::uint8_t pixelValueColor(const DisplayState& display, int value);
 // Rows and columns of the screen area in this mode (25 by 40 or 80).
 TerminalSize screenArea(const DisplayState& display);
 
-// Whether any cell now shown blinks, so that the blink phase needs presenting.
-bool hasBlinkingCells(const DisplayState& display);
-
 // The whole terminal. In the host mode (before the guide has chosen a screen) the cells show
 // in the terminal's own colours from the top-left corner. `blinkVisible` is the blink phase: in the off phase a blinking cell's
 // glyph is drawn in its background colour.

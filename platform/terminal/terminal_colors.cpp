@@ -1,6 +1,6 @@
 #include "platform/terminal/terminal_colors.h"
 
-#include "platform/render/palette.h"
+#include "platform/display_rules.h"
 
 namespace rivuk {
 namespace {

@@ -18,9 +18,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/terminal/kitty_graphics.h"
-#if RIVUK_TERMINAL_IMAGES
 #include "platform/render/screen_renderer.h"
-#endif
 
 namespace rivuk {
 namespace {
@@ -158,8 +156,8 @@ bool TerminalPlatform::start(std::string& error) {
     writeAll(session_->fd(), kKittyKeyboardOn);
     kittyKeyboardOn_ = true;
   }
-  imagesOn_ = features_.kittyGraphics && RIVUK_TERMINAL_IMAGES;
-  sixelOn_ = !imagesOn_ && features_.sixel && RIVUK_TERMINAL_IMAGES;
+  imagesOn_ = features_.kittyGraphics;
+  sixelOn_ = !imagesOn_ && features_.sixel;
   if (sixelOn_) measureCells();
   // A terminal that did not understand the questions may have shown some of them as text.
   forceRepaint_ = true;
@@ -339,14 +337,14 @@ void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseco
 }
 
 bool TerminalPlatform::blinkVisible(Clock::time_point now) const {
-  return ((now - started_) / kBlinkPhase) % 2 == 0;
+  return blinkPhaseAt(now - started_) == BlinkPhase::On;
 }
 
 void TerminalPlatform::present(const DisplayState& display) {
   if (restored_ || screen_ == nullptr) return;
   const TerminalSize size{LINES, COLS};
   if (!presentedOnce_ || display.version != presentedVersion_) {
-    blinking_ = hasBlinkingCells(display);
+    blinking_ = showsBlinkingCells(display);
   }
   const bool visible = blinkVisible(Clock::now());
   const bool changed = !presentedOnce_ || forceRepaint_ || display.version != presentedVersion_ ||
@@ -381,7 +379,6 @@ void TerminalPlatform::hideImage(const DisplayState& display, const TerminalFram
 
 void TerminalPlatform::showImage(const DisplayState& display, const TerminalFrame& frame) {
   if (!showsImage(display, frame)) return;
-#if RIVUK_TERMINAL_IMAGES
   // Console text over the picture is drawn into the image as the display showed it.
   const Frame picture = renderPicture(display, BlinkPhase::On);
   const TerminalSize area = screenArea(display);
@@ -394,7 +391,6 @@ void TerminalPlatform::showImage(const DisplayState& display, const TerminalFram
   out += "\x1b" "8";
   writeAll(session_->fd(), out);
   imageShown_ = true;
-#endif
 }
 
 void TerminalPlatform::hideSixel(const DisplayState& display, const TerminalFrame& frame) {
@@ -407,7 +403,6 @@ void TerminalPlatform::hideSixel(const DisplayState& display, const TerminalFram
 
 void TerminalPlatform::showSixel(const DisplayState& display, const TerminalFrame& frame) {
   if (!showsImage(display, frame) || !cellPixels_.known()) return;
-#if RIVUK_TERMINAL_IMAGES
   // Console text over the picture is drawn into the image as the display showed it, in its
   // own glyphs at its own cells: text written over a sixel image is kept above it by some
   // terminals and cuts a hole into it in others.
@@ -444,7 +439,6 @@ void TerminalPlatform::showSixel(const DisplayState& display, const TerminalFram
   out += "\x1b[?80r\x1b" "8";
   writeAll(session_->fd(), out);
   sentSixel_ = image;
-#endif
 }
 
 int TerminalPlatform::pairFor(int foreground, int background) {

@@ -26,8 +26,6 @@ namespace rivuk {
 
 class TerminalPlatform final : public Platform {
  public:
-  // The blink phase of the text screen: on and off for 8 frames each at 60 Hz.
-  static constexpr std::chrono::microseconds kBlinkPhase{133333};
   // How long the start waits for the terminal to answer what it was asked; answers that come
   // later still (a slow connection) are kept out of the keys for a while longer.
   static constexpr std::chrono::milliseconds kProbeWait{300};

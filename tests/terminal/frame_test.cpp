@@ -82,9 +82,9 @@ TEST(TerminalFrame, CodesShowTheirCodePageGlyphs) {
 
 TEST(TerminalFrame, BlinkingCellsShowTheirGlyphInTheBackgroundColourWhenOff) {
   DisplayState d = textScreen();
-  EXPECT_FALSE(hasBlinkingCells(d));
+  EXPECT_FALSE(showsBlinkingCells(d));
   d.cell(5, 5) = {'*', 0x9E};  // blinking yellow on blue
-  EXPECT_TRUE(hasBlinkingCells(d));
+  EXPECT_TRUE(showsBlinkingCells(d));
   EXPECT_EQ(composeFrame(d, {25, 40}, true).at(4, 4), (FrameCell{U'*', 14, 1}));
   EXPECT_EQ(composeFrame(d, {25, 40}, false).at(4, 4), (FrameCell{U'*', 1, 1}));
   // Cells that do not blink are the same in both phases.

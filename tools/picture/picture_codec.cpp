@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/display_rules.h"
+
 namespace rivuk::picture {
 namespace {
 
@@ -15,12 +17,6 @@ int hexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-std::size_t frameOffset(int x, int y) {
-  return static_cast<std::size_t>(8192 * (y % 2) + 80 * (y / 2) + x / 4);
-}
-
-int shift(int x) { return 6 - 2 * (x % 4); }
 
 std::uint8_t clampByte(float v) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
@@ -173,7 +169,7 @@ FrameBuffer packFrameBuffer(std::span<const std::uint8_t> values) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto v = values[static_cast<std::size_t>(y * kWidth + x)] & 3;
-      frame[frameOffset(x, y)] |= static_cast<std::uint8_t>(v << shift(x));
+      frame[frameBufferOffset(x, y)] |= static_cast<std::uint8_t>(v << frameBufferShift(x));
     }
   }
   return frame;
@@ -184,7 +180,7 @@ std::vector<std::uint8_t> unpackFrameBuffer(std::span<const std::uint8_t, kFrame
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       values[static_cast<std::size_t>(y * kWidth + x)] =
-          static_cast<std::uint8_t>((frame[frameOffset(x, y)] >> shift(x)) & 3);
+          static_cast<std::uint8_t>((frame[frameBufferOffset(x, y)] >> frameBufferShift(x)) & 3);
     }
   }
   return values;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_rules.h"
+
 namespace rivuk::picture {
 
 inline constexpr int kWidth = 320;
 inline constexpr int kHeight = 200;
-inline constexpr std::size_t kFrameBufferSize = 16384;
+inline constexpr std::size_t kFrameBufferSize = 2 * kFrameBufferBankSize;
 using FrameBuffer = std::array<std::uint8_t, kFrameBufferSize>;
 
 struct Rgb {
@@ -22,11 +24,20 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// One of the display's sixteen colours as RGB.
+constexpr Rgb colourRgb(int color) {
+  const std::uint32_t rgb = paletteRgb(color);
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+          static_cast<std::uint8_t>(rgb)};
+}
+
 // The colours of pixel values 0-3: the background (blue unless chosen otherwise), light
 // cyan, light magenta, bright white.
 struct Palette {
-  std::array<Rgb, 4> colours{{{0x00, 0x00, 0xAA}, {0x55, 0xFF, 0xFF}, {0xFF, 0x55, 0xFF},
-                              {0xFF, 0xFF, 0xFF}}};
+  static constexpr int kBlue = 1;
+  std::array<Rgb, 4> colours{
+      colourRgb(graphicsValueColor(kBlue, 0)), colourRgb(graphicsValueColor(kBlue, 1)),
+      colourRgb(graphicsValueColor(kBlue, 2)), colourRgb(graphicsValueColor(kBlue, 3))};
 };
 
 // Parses "0000AA" or "#0000AA".
