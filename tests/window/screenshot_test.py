@@ -53,6 +53,26 @@ try:
                        for c in range(320) for y in range(40, 200, 7))
     check("every picture column is three pixels wide", columns_even)
 
+    # The display's glyphs leave the bottom row of a capital blank, so that rows of text stand
+    # apart: between any two text rows with letters in them runs a pixel row without ink.
+    shoot("--keys", "space", "species.png")
+    species = read_png(os.path.join(work, "species.png"))
+    first_output_row = {}
+    for y in range(240):
+        first_output_row.setdefault(y * 5 // 6, y)
+    ink = {rgb("FFFF55"), rgb("FFFFFF")}
+
+    def inked(picture_row):
+        y = first_output_row[picture_row]
+        return any(species.at(x, y) in ink for x in range(320))
+
+    text_rows = [r for r in range(25) if any(inked(8 * r + dy) for dy in range(8))]
+    pairs = [r for r in text_rows if r + 1 in text_rows]
+    touching = [r + 1 for r in pairs if inked(8 * r + 7)]
+    check("the species menu has rows of text one under another", len(pairs) >= 16, pairs)
+    check("a blank pixel row between any two rows of the species menu", not touching,
+          f"text rows {touching} touch the row below")
+
     for args, what in ((["--scale", "0", "x.png"], "scale 0"), ([], "no output file"),
                        (["--keys", "nosuchkey", "x.png"], "an unknown key word")):
         result = shoot(*args)
