@@ -11,7 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "tests/support/display_text.h"
 #include "platform/headless/key_script.h"
-#include "tests/guide/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {

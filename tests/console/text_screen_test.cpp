@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace rivuk {
@@ -37,6 +38,11 @@ struct CursorCase {
   std::function<void(TextScreen&)> act;
   int row, column;
 };
+
+// How GoogleTest names a case in its output: by what it does, not by its bytes.
+void PrintTo(const CursorCase& c, std::ostream* out) {
+  *out << c.name << " (ends at " << c.row << "," << c.column << ")";
+}
 
 class Cursor : public ::testing::TestWithParam<CursorCase> {};
 

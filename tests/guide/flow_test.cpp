@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
@@ -111,6 +112,11 @@ struct FlowCase {
   std::uint64_t tail;
   std::string trace;
 };
+
+// How GoogleTest names a case in its output: by what it does, not by its bytes.
+void PrintTo(const FlowCase& c, std::ostream* out) {
+  *out << c.name << " (keys \"" << c.keys << "\", limit " << c.limit << ")";
+}
 
 class Flow : public ::testing::TestWithParam<FlowCase> {};
 

@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "guide/guide_state.h"
 #include "platform/headless/headless_platform.h"
-#include "tests/guide/idle_limit_cases.h"
-#include "tests/guide/temp_dir.h"
+#include "tests/support/idle_limit_cases.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {

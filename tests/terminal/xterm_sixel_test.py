@@ -15,7 +15,6 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "window"))
 sys.path.insert(0, os.path.join(here, "..", "support"))
 from checks import Checks  # noqa: E402
 from xvfb import start_xvfb as start_x_server  # noqa: E402

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/guide/idle_limit_cases.h"
+#include "tests/support/idle_limit_cases.h"
 
 namespace rivuk {
 namespace {
