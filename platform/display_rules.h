@@ -71,8 +71,8 @@ inline constexpr int kFrameBufferBankUsed = 100 * kFrameBufferRowBytes;
 
 // The byte that holds pixel (x, y), 0-based.
 constexpr std::size_t frameBufferOffset(int x, int y) {
-  return static_cast<std::size_t>(kFrameBufferBankSize * (y % 2) +
-                                  kFrameBufferRowBytes * (y / 2) + x / 4);
+  return static_cast<std::size_t>(kFrameBufferBankSize * (y % 2) + kFrameBufferRowBytes * (y / 2) +
+                                  x / 4);
 }
 
 // How far the pixel at column x is shifted up within its byte.

@@ -58,7 +58,9 @@ TEST(Glyphs, BlankCodesAndEveryOtherCodeHasInk) {
   for (int code = 0; code < 256; ++code) {
     const bool blank = code == 0 || code == 32 || code == 255;
     int ink = 0;
-    for (int row = 0; row < kGlyphSize; ++row) ink += glyphRow(static_cast<std::uint8_t>(code), row);
+    for (int row = 0; row < kGlyphSize; ++row) {
+      ink += glyphRow(static_cast<std::uint8_t>(code), row);
+    }
     EXPECT_EQ(ink == 0, blank) << "code " << code;
   }
 }
