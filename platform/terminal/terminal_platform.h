@@ -44,9 +44,6 @@ class TerminalPlatform final : public Platform {
   bool consoleClosed() const override { return closed_ || endRequested_; }
   void restoreStartMode(const DisplayState& display) override;
 
-  ColorDepth colorDepth() const { return depth_; }
-  const TerminalFeatures& features() const { return features_; }
-
  private:
   using Clock = std::chrono::steady_clock;
   TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
