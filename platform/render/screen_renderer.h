@@ -2,7 +2,8 @@
 // Turns the display state into pixels, as the colour display showed it: text screens of 40
 // or 80 columns in 8 x 8 glyphs, the 320 x 200 graphics screen in its four colours with the
 // console text laid over it, and the border band around the picture. The result depends on
-// the display state and the blink phase only; the window and the screenshot tool share it.
+// the display state and the blink phase only; the window, the terminal's images and the
+// screenshot tool share it.
 
 #include <cstdint>
 #include <vector>
