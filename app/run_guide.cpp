@@ -12,9 +12,8 @@ int runGuide(Platform& platform) {
   try {
     startGuide(console, screens, state);
   } catch (const ProgramEnding& ending) {
+    // The one way out of the guide: a failure, a break or the end of the host.
     return console.endProgram(ending);
-  } catch (const ScriptEnded&) {
-    return console.endProgram(ProgramEnding::scriptEnded());
   }
 }
 

@@ -41,11 +41,12 @@ class MeasuredPlatform final : public Platform {
   MeasuredPlatform(HeadlessPlatform& inner, std::uint64_t first, std::uint64_t second)
       : inner_(inner), first_(first), second_(second) {}
 
-  void poll(const DisplayState& display, KeySink& keys) override {
+  // One poll at a time, so that the memory is taken at exactly the chosen polls.
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t) override {
     const std::uint64_t next = inner_.polls() + 1;
     if (next == first_) before = measure();
     if (next == second_) after = measure();
-    inner_.poll(display, keys);
+    return inner_.poll(display, keys, 1);
   }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return false; }

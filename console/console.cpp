@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 namespace rivuk {
 
 Console::Console(Platform& platform) : platform_(platform) {}
@@ -10,8 +12,25 @@ void Console::setGraphicsMode(const FailureSite& site) {
   graphics_.setGraphicsMode();
 }
 
-KeyText Console::pollKey() {
-  platform_.poll(display_, keyboard_);
+void Console::HeldKeys::deliverTo(KeySink& keys) {
+  for (const KeyEvent& event : events_) keys.keyPressed(event);
+  events_.clear();
+}
+
+KeyText Console::pollKey(std::uint64_t pollsAhead) {
+  if (pollsPassed_ == 0) {
+    // A keystroke already waiting is taken by this very poll: then only one poll may pass.
+    const std::uint64_t asked =
+        keyboard_.waiting() > 0 ? 1 : std::max<std::uint64_t>(pollsAhead, 1);
+    const PollResult turn = platform_.poll(display_, heldKeys_, asked);
+    if (turn.hostEnded) {
+      heldKeys_.clear();
+      throw ProgramEnding::hostEnded();
+    }
+    pollsPassed_ = std::clamp<std::uint64_t>(turn.polls, 1, asked);
+  }
+  if (--pollsPassed_ > 0) return {};  // a poll that found no key
+  heldKeys_.deliverTo(keyboard_);
   return keyboard_.pollKey();
 }
 
@@ -37,7 +56,7 @@ void Console::writeStandardOutput(std::string_view bytes) {
 int Console::endProgram(const ProgramEnding& ending) {
   const bool interactive = platform_.standardInputIsConsole() &&
                            platform_.standardOutputIsConsole() && !platform_.consoleClosed() &&
-                           ending.kind != ProgramEnding::Kind::ScriptEnded;
+                           ending.kind != ProgramEnding::Kind::HostEnded;
   if (interactive) {
     output_.write(kKeyPrompt);
     platform_.pause(display_, kPromptPause);
@@ -51,16 +70,13 @@ int Console::endProgram(const ProgramEnding& ending) {
 }
 
 void Console::waitForPromptKey() {
-  try {
-    // Keys typed before the prompt was shown do not answer it: let the host hand over what
-    // it holds, and drop all of it, before waiting.
-    platform_.poll(display_, keyboard_);
-    keyboard_.discardWaiting();
-    while (keyboard_.pollKey().empty() && !platform_.consoleClosed()) {
-      platform_.poll(display_, keyboard_);
-    }
-  } catch (const ScriptEnded&) {
-    // A headless script that ends at the prompt answers it.
+  // Keys typed before the prompt was shown do not answer it: let the host hand over what it
+  // holds, and drop all of it, before waiting. The prompt counts no polls, so the platform
+  // may let as many pass as it likes; a host that ends (a headless script used up) answers it.
+  bool ended = platform_.poll(display_, keyboard_, 1).hostEnded;
+  keyboard_.discardWaiting();
+  while (!ended && keyboard_.pollKey().empty() && !platform_.consoleClosed()) {
+    ended = platform_.poll(display_, keyboard_, kUnboundedPolls).hostEnded;
   }
   takeBreakRequest();  // a break pressed at the prompt has nothing left to stop
 }

@@ -4,6 +4,8 @@
 // the break check runs before each of them.
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "console/console_output.h"
 #include "console/failure_report.h"
@@ -38,8 +40,15 @@ class Console {
   void setGraphicsMode(const FailureSite& site);
 
   // One poll of the keyboard: the platform's turn (pacing, host events, presenting), then
-  // the oldest keystroke as a KeyText. Never waits for a key; runs no break check.
-  KeyText pollKey();
+  // the oldest keystroke as a KeyText. Never waits for a key; runs no break check. When the
+  // host has ended, unwinds as a ProgramEnding of the host's ending.
+  //
+  // `pollsAhead` is how many polls in a row the caller makes at most, drawing nothing between
+  // them, unless a key comes first (a counted wait: the polls until its limit). The platform
+  // may then let the empty polls among them pass in one turn; this poll and the following
+  // ones hand them out one by one, and the keys that came with the last of them reach the
+  // keyboard only at that poll, so every poll returns what polling one at a time would.
+  KeyText pollKey(std::uint64_t pollsAhead = 1);
 
   // Ends the program on a pending break request; otherwise returns at once.
   void breakCheck() {
@@ -64,12 +73,25 @@ class Console {
   void writeStandardOutput(std::string_view bytes);
   void waitForPromptKey();
 
+  // The key events of the platform's last turn, held until the poll they belong to.
+  class HeldKeys final : public KeySink {
+   public:
+    void keyPressed(const KeyEvent& event) override { events_.push_back(event); }
+    void deliverTo(KeySink& keys);
+    void clear() { events_.clear(); }
+
+   private:
+    std::vector<KeyEvent> events_;
+  };
+
   Platform& platform_;
   DisplayState display_;
   TextScreen text_{display_};
   GraphicsScreen graphics_{display_};
   Keyboard keyboard_;
   ConsoleOutput output_{display_};
+  HeldKeys heldKeys_;
+  std::uint64_t pollsPassed_ = 0;  // polls the platform let pass that pollKey has not handed out
 };
 
 }  // namespace rivuk

@@ -53,7 +53,7 @@ struct ProgramEnding : std::exception {
   enum class Kind : std::uint8_t {
     Failure,      // a failure report was written
     Break,        // the user's break
-    ScriptEnded,  // a headless run used up its script of keys
+    HostEnded,    // a headless script used up, the terminal gone, the window closed
   };
 
   Kind kind = Kind::Break;
@@ -61,11 +61,12 @@ struct ProgramEnding : std::exception {
 
   static ProgramEnding failure(FailureCode c) { return {Kind::Failure, c}; }
   static ProgramEnding brk() { return {Kind::Break, {}}; }
-  static ProgramEnding scriptEnded() { return {Kind::ScriptEnded, {}}; }
+  static ProgramEnding hostEnded() { return {Kind::HostEnded, {}}; }
 
   ProgramEnding(Kind k, FailureCode c) : kind(k), code(c) {}
 
-  // A failure ends with its code, so that no failure reads as success; a break with 0.
+  // A failure ends with its code, so that no failure reads as success; a break or the end
+  // of the host with 0.
   int exitStatus() const { return kind == Kind::Failure ? static_cast<int>(code) : 0; }
   const char* what() const noexcept override { return "the program ends"; }
 };

@@ -1,6 +1,7 @@
 #include "guide/idle_wait.h"
 
 #include <cfloat>
+#include <cmath>
 #include <limits>
 
 #include "console/console.h"
@@ -12,12 +13,20 @@ namespace rivuk {
 static_assert(std::numeric_limits<float>::is_iec559, "single precision must be IEEE 754");
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
 
+std::uint64_t pollsUntilLimit(float counter, float idleLimit) {
+  constexpr float kLargestReached = 16777216.0f;  // 2^24: the counter goes no further
+  const bool reached = idleLimit >= 1.0f && idleLimit <= kLargestReached &&
+                       std::floor(idleLimit) == idleLimit && counter < idleLimit;
+  if (!reached) return kUnboundedPolls;
+  return static_cast<std::uint64_t>(idleLimit - counter);  // whole and below 2^24: exact
+}
+
 void waitForKey(Console& console, GuideState& state) {
   console.breakCheck();
   state.lastKey = {};
   for (;;) {
     console.breakCheck();
-    state.lastKey = console.pollKey();
+    state.lastKey = console.pollKey(kUnboundedPolls);
     console.breakCheck();
     if (!state.lastKey.empty()) return;
   }
@@ -30,7 +39,7 @@ WaitOutcome waitForKeyOrIdle(Console& console, GuideState& state, float& counter
   counter = 0;
   for (;;) {
     console.breakCheck();
-    state.lastKey = console.pollKey();
+    state.lastKey = console.pollKey(pollsUntilLimit(counter, state.idleLimit));
     console.breakCheck();
     counter = counter + 1.0f;
     console.breakCheck();

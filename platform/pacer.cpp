@@ -1,19 +1,55 @@
 #include "platform/pacer.h"
 
+#include <algorithm>
+
 namespace rivuk {
 
 PollPacer::PollPacer(Clock::time_point start, std::chrono::microseconds period)
-    : start_(start), period_(period) {}
+    : start_(start), period_(std::max(period, std::chrono::microseconds(1))) {}
+
+PollPacer::Clock::time_point PollPacer::dueAt(std::uint64_t slot) const {
+  const Clock::duration period = period_;
+  const auto room = static_cast<std::uint64_t>((Clock::time_point::max() - start_) / period);
+  if (slot > room) return Clock::time_point::max();
+  return start_ + period * static_cast<Clock::rep>(slot);
+}
+
+std::uint64_t PollPacer::slotsPassed(Clock::time_point now) const {
+  if (now < start_) return 0;
+  const auto due = static_cast<std::uint64_t>((now - start_) / Clock::duration(period_));
+  return due > last_ ? due - last_ : 0;
+}
+
+std::uint64_t PollPacer::slotFor(Clock::time_point at) const {
+  std::uint64_t slot = 0;
+  if (at > start_) {
+    const Clock::duration since = at - start_;
+    const Clock::duration period = period_;
+    slot = static_cast<std::uint64_t>(since / period) + (since % period != Clock::duration{} ? 1 : 0);
+  }
+  return std::max(slot, last_ + 1);
+}
+
+bool PollPacer::isLate(std::uint64_t slot, Clock::time_point now) const {
+  const Clock::time_point due = dueAt(slot);
+  return now > due && now - due > kLateLimit;
+}
+
+std::uint64_t PollPacer::take(std::uint64_t slot, Clock::time_point now) {
+  if (isLate(slot, now)) {
+    start_ = now;
+    last_ = 0;
+    return 1;
+  }
+  const std::uint64_t polls = slot > last_ ? slot - last_ : 0;
+  last_ = std::max(slot, last_);
+  return polls;
+}
 
 PollPacer::Clock::time_point PollPacer::nextDue(Clock::time_point now) {
-  ++polls_;
-  Clock::time_point due = start_ + period_ * polls_;
-  if (now - due > std::chrono::seconds(1)) {
-    start_ = now;
-    polls_ = 0;
-    due = now;
-  }
-  return due;
+  const std::uint64_t slot = last_ + 1;
+  take(slot, now);
+  return dueAt(last_);
 }
 
 }  // namespace rivuk

@@ -1,8 +1,11 @@
 #pragma once
 // Paces keyboard polls at a fixed rate against a monotonic clock, for the real displays.
-// Poll k is due at start + k periods; a late poll does not push the later ones back, so the
-// rate holds on average. Only when the pacer falls more than a second behind (the machine
-// was suspended, say) does it start counting afresh, so that no burst of thousands of
+// Poll slot n is due at start + n periods; a late poll does not push the later ones back, so
+// the rate holds on average. A display may poll slot by slot, or sleep until a key arrives or
+// a deadline falls due and then count every slot that passed as a poll that found no key:
+// a key that arrives at time t is delivered by the first slot due at or after t. Only when a
+// wake-up comes more than a second after its slot was due (the machine was suspended, the
+// process stopped) does the pacer start counting afresh, so that no burst of thousands of
 // instant polls can run an idle limit out.
 
 #include <chrono>
@@ -14,19 +17,41 @@ class PollPacer {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::microseconds kDefaultPeriod{1000};
+  // A wake-up later than this after its slot was due starts the count afresh.
+  static constexpr std::chrono::seconds kLateLimit{1};
 
   explicit PollPacer(Clock::time_point start = Clock::now(),
                      std::chrono::microseconds period = kDefaultPeriod);
 
-  // When the next poll is due, given the time now; advances to the poll after it.
-  Clock::time_point nextDue(Clock::time_point now);
+  // The slot of the last poll taken; 0 before the first, and right after a fresh start.
+  std::uint64_t lastSlot() const { return last_; }
 
-  std::uint64_t pollsDue() const { return polls_; }
+  // When slot `slot` is due: start + slot periods (the latest time point when that is out of
+  // the clock's range).
+  Clock::time_point dueAt(std::uint64_t slot) const;
+
+  // How many slots after the last one taken have fallen due by `now`.
+  std::uint64_t slotsPassed(Clock::time_point now) const;
+
+  // The slot that delivers a key arriving at `at`: the first one due at or after it, and
+  // never one already taken.
+  std::uint64_t slotFor(Clock::time_point at) const;
+
+  // Whether waking at `now` for slot `slot` is more than a second late.
+  bool isLate(std::uint64_t slot, Clock::time_point now) const;
+
+  // Takes the polls up to slot `slot` (after the last one taken), woken at `now`, and returns
+  // how many polls they count as: slot - lastSlot(). A late wake-up counts as one poll, due
+  // at `now`, and the slots start afresh from it.
+  std::uint64_t take(std::uint64_t slot, Clock::time_point now);
+
+  // One poll at a time: when the next poll is due, given the time now; takes it.
+  Clock::time_point nextDue(Clock::time_point now);
 
  private:
   Clock::time_point start_;
   std::chrono::microseconds period_;
-  std::uint64_t polls_ = 0;
+  std::uint64_t last_ = 0;
 };
 
 }  // namespace rivuk

@@ -4,7 +4,8 @@
 // decides what is on the screen.
 
 #include <chrono>
-#include <exception>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/display_state.h"
@@ -12,20 +13,33 @@
 
 namespace rivuk {
 
-// Thrown by a back-end's poll when the run ends from the host's side without a break:
-// a headless run whose script of keys is used up.
-struct ScriptEnded : std::exception {
-  const char* what() const noexcept override { return "the script of keys is used up"; }
+// No bound on the polls a caller may let pass while it waits for a key.
+inline constexpr std::uint64_t kUnboundedPolls = std::numeric_limits<std::uint64_t>::max();
+
+// What one call of Platform::poll let pass: a number of polls, or the end of the host.
+struct PollResult {
+  // The polls that passed, at least 1: all but the last found no key, and the last handed
+  // over the host's key events, if any came.
+  std::uint64_t polls = 1;
+  // The host has ended (a headless script used up, the terminal gone, the window closed):
+  // no poll passed, and none ever will.
+  bool hostEnded = false;
+
+  static PollResult passed(std::uint64_t count) { return {count, false}; }
+  static PollResult ended() { return {0, true}; }
 };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // One keyboard poll's worth of host work, run before every poll of the type-ahead queue:
-  // wait until the poll is due (real displays pace 1000 polls a second; headless does not
-  // wait), feed the host's key events through `keys`, and present `display` if it changed.
-  virtual void poll(const DisplayState& display, KeySink& keys) = 0;
+  // The polls until a key arrives, at most `maxPolls` (at least 1): present `display` if it
+  // changed, let the polls fall due one after the other (real displays pace 1000 polls a
+  // second; headless does not wait) until one brings host key events or `maxPolls` have
+  // passed, feed that poll's key events through `keys`, and say how many polls passed. A
+  // back-end may always answer one poll at a time. Poll slot n of a paced display is due at
+  // its start + n ms; a key is delivered by the first slot at or after its arrival.
+  virtual PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) = 0;
 
   // Whether the host display can show the 320 x 200 colour graphics screen.
   virtual bool canShowGraphics() const = 0;

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -8,17 +9,20 @@ namespace rivuk {
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll)
     : script_(std::move(script)), lastPoll_(lastPoll) {}
 
-void HeadlessPlatform::poll(const DisplayState& display, KeySink& keys) {
-  if (display.version != presentedVersion_) {
-    presentedVersion_ = display.version;
-    ++presents_;
+PollResult HeadlessPlatform::poll(const DisplayState&, KeySink& keys, std::uint64_t maxPolls) {
+  if (polls_ >= lastPoll_) return PollResult::ended();
+  std::uint64_t step = onePollAtATime_ ? 1 : std::max<std::uint64_t>(maxPolls, 1);
+  step = std::min(step, lastPoll_ - polls_);
+  if (next_ < script_.size()) {
+    const std::uint64_t keyPoll = script_[next_].poll;
+    step = std::min(step, keyPoll > polls_ ? keyPoll - polls_ : 1);
   }
-  if (polls_ >= lastPoll_) throw ScriptEnded{};
-  ++polls_;
+  polls_ += step;
   while (next_ < script_.size() && script_[next_].poll <= polls_) {
     keys.keyPressed(script_[next_].event);
     ++next_;
   }
+  return PollResult::passed(step);
 }
 
 void HeadlessPlatform::writeStandardOutput(std::string_view bytes) {

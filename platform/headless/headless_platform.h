@@ -1,7 +1,9 @@
 #pragma once
 // The in-memory back-end: keys come from a script ("at poll N, this key event"), nothing is
-// paced, and the display state is left for the caller to read cell by cell. When the polls
-// run past the end of the script the run ends with ScriptEnded, so no test can hang in a wait.
+// paced, and the display state is left for the caller to read cell by cell. Asked for the
+// polls until a key arrives, it answers from the script at once: every poll up to the next
+// scripted key (or the bound) passes in one call. When the polls run past the end of the
+// script the host has ended, so no test can hang in a wait.
 
 #include <cstdint>
 #include <string>
@@ -21,7 +23,7 @@ class HeadlessPlatform final : public Platform {
   // Polls up to `lastPoll` run; the next one ends the run. Events must be in poll order.
   HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll);
 
-  void poll(const DisplayState& display, KeySink& keys) override;
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
   bool canShowGraphics() const override { return graphics_; }
   bool standardInputIsConsole() const override { return stdinConsole_; }
   bool standardOutputIsConsole() const override { return stdoutConsole_; }
@@ -38,12 +40,14 @@ class HeadlessPlatform final : public Platform {
   // Whether redirected output also goes to the process's own standard output (the program
   // run headless); it is always recorded.
   void setForwardStandardOutput(bool value) { forwardStdout_ = value; }
+  // Lets one poll pass per call whatever the bound, as a display polling slot by slot does:
+  // the waits must come out the same either way.
+  void setOnePollAtATime(bool value) { onePollAtATime_ = value; }
   // Extends the run: more events (after those already given) and a later last poll.
   void append(const std::vector<ScriptedKey>& events, std::uint64_t lastPoll);
 
   // What the run did.
   std::uint64_t polls() const { return polls_; }
-  std::uint64_t presents() const { return presents_; }
   std::chrono::milliseconds paused() const { return paused_; }
   const std::string& standardOutput() const { return stdout_; }
   bool restored() const { return restored_; }
@@ -55,8 +59,6 @@ class HeadlessPlatform final : public Platform {
   std::size_t next_ = 0;
   std::uint64_t lastPoll_;
   std::uint64_t polls_ = 0;
-  std::uint64_t presents_ = 0;
-  std::uint64_t presentedVersion_ = ~std::uint64_t{0};
   std::chrono::milliseconds paused_{0};
   std::string stdout_;
   bool graphics_ = true;
@@ -64,6 +66,7 @@ class HeadlessPlatform final : public Platform {
   bool stdoutConsole_ = true;
   bool closed_ = false;
   bool forwardStdout_ = false;
+  bool onePollAtATime_ = false;
   bool restored_ = false;
   DisplayState finalDisplay_;
 };

@@ -230,10 +230,9 @@ void TerminalPlatform::deliver(const std::vector<KeyEvent>& events, KeySink& key
   for (const KeyEvent& event : events) keys.keyPressed(event);
 }
 
-void TerminalPlatform::hangUp(KeySink& keys) {
-  if (closed_) return;
+void TerminalPlatform::hangUp() {
   closed_ = true;
-  keys.keyPressed(kCtrlBreak);
+  gone_ = true;
 }
 
 void TerminalPlatform::handleSignals() {
@@ -284,7 +283,7 @@ bool TerminalPlatform::readInput(KeySink& keys) {
   return false;  // end of input or EIO: the terminal has gone away
 }
 
-void TerminalPlatform::poll(const DisplayState& display, KeySink& keys) {
+PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, std::uint64_t) {
   if (!typedWhileProbing_.empty()) {
     const std::string typed = std::exchange(typedWhileProbing_, {});
     deliver(decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()),
@@ -311,17 +310,19 @@ void TerminalPlatform::poll(const DisplayState& display, KeySink& keys) {
     const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
     if (ready < 0) {
       if (errno != EINTR) {
-        hangUp(keys);
+        hangUp();
         continue;
       }
       handleSignals();  // a signal is news to act on, like a key
-      return;
+      return PollResult::passed(1);
     }
     if (ready == 0) continue;
-    if ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true) hangUp(keys);
-    return;  // a key ends the wait at once
+    if ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true) hangUp();
+    // A key ends the wait at once; a terminal that has gone ends the host.
+    return gone_ ? PollResult::ended() : PollResult::passed(1);
   }
   deliver(decoder_.expire(Clock::now()), keys);
+  return gone_ ? PollResult::ended() : PollResult::passed(1);
 }
 
 void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseconds duration) {

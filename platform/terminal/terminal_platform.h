@@ -35,7 +35,8 @@ class TerminalPlatform final : public Platform {
   static std::unique_ptr<TerminalPlatform> open(std::string& error);
   ~TerminalPlatform() override;
 
-  void poll(const DisplayState& display, KeySink& keys) override;
+  // One poll at a time, whatever the bound.
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
   bool canShowGraphics() const override { return colors_; }
   bool standardInputIsConsole() const override;
   bool standardOutputIsConsole() const override;
@@ -71,7 +72,7 @@ class TerminalPlatform final : public Platform {
   // Input as keys: without any late answers to the start's questions.
   void decode(std::string_view bytes, KeySink& keys);
   void endLateAnswers(KeySink& keys);
-  void hangUp(KeySink& keys);
+  void hangUp();
   bool blinkVisible(Clock::time_point now) const;
   void restoreTerminal() noexcept;
 
@@ -107,6 +108,7 @@ class TerminalPlatform final : public Platform {
   bool forceRepaint_ = false;
 
   bool closed_ = false;        // the terminal hung up or its input ended
+  bool gone_ = false;          // its input ended: the host has ended
   bool endRequested_ = false;  // SIGTERM, or a second SIGINT: end without waiting for a key
   bool interrupted_ = false;   // a SIGINT has been handed on as a break
   bool restored_ = false;

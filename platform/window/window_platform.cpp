@@ -28,14 +28,17 @@ class WindowPlatform final : public Platform {
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
 
   // Hands a changed display to the window, sleeps until the poll is due (or a key comes),
-  // and feeds the keystrokes that came to the keyboard.
-  void poll(const DisplayState& display, KeySink& keys) override {
+  // and feeds the keystrokes that came to the keyboard: one poll at a time, whatever the
+  // bound. A closed window ends the host.
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t) override {
     show(display);
     const auto due = pacer_.nextDue(WindowScreen::Clock::now());
     screen_->waitForKeys(due);
+    if (screen_->closed()) return PollResult::ended();
     screen_->takeKeys(keys_);
     for (const KeyEvent& key : keys_) keys.keyPressed(key);
     keys_.clear();
+    return PollResult::passed(1);
   }
 
   bool canShowGraphics() const override { return true; }

@@ -144,8 +144,12 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // The window's close button, the window manager, SIGTERM or SIGINT: the console is
-      // gone, and the guide ends as on a break, with no key prompt.
-      if (!shared_.closed_.exchange(true)) keys_.push_back(kCtrlBreak);
+      // gone, and the guide's next poll ends the host, with no key prompt.
+      {
+        std::lock_guard lock(shared_.mutex_);
+        shared_.closed_.store(true);
+      }
+      shared_.keysArrived_.notify_all();
       break;
     case SDL_KEYDOWN:
       keyDown(event.key);

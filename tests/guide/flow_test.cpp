@@ -82,18 +82,27 @@ struct FlowRun {
   int exitStatus = -1;
 };
 
+// How the headless display lets the polls pass: every empty poll up to the next key or the
+// wait's limit in one turn, or one poll a turn as a display polling slot by slot does.
+enum class Pacing { AtOnce, OnePollAtATime };
+constexpr Pacing kPacings[] = {Pacing::AtOnce, Pacing::OnePollAtATime};
+
+const char* nameOf(Pacing pacing) {
+  return pacing == Pacing::AtOnce ? "polls at once" : "one poll at a time";
+}
+
 // Runs the flow with `keys` (key words, one a poll) and lets `tail` polls pass after them.
-FlowRun runFlow(const std::string& keys, float idleLimit, std::uint64_t tail = 0) {
+FlowRun runFlow(const std::string& keys, float idleLimit, std::uint64_t tail = 0,
+                Pacing pacing = Pacing::AtOnce) {
   const auto script = parseKeyScript(keys);
   HeadlessPlatform platform(script->keys, script->endPoll - 1 + tail);
   platform.setStandardInputIsConsole(false);
+  platform.setOnePollAtATime(pacing == Pacing::OnePollAtATime);
   Console console(platform);
   TracingScreens screens(console, idleLimit);
   FlowRun run;
   try {
     startGuide(console, screens, run.state);
-  } catch (const ScriptEnded&) {
-    run.exitStatus = console.endProgram(ProgramEnding::scriptEnded());
   } catch (const ProgramEnding& ending) {
     run.exitStatus = console.endProgram(ending);
   }
@@ -122,7 +131,9 @@ class Flow : public ::testing::TestWithParam<FlowCase> {};
 
 TEST_P(Flow, MovesAsTheTransitionTableSays) {
   const FlowCase& c = GetParam();
-  EXPECT_EQ(runFlow(c.keys, c.limit, c.tail).trace, c.trace);
+  for (const Pacing pacing : kPacings) {
+    EXPECT_EQ(runFlow(c.keys, c.limit, c.tail, pacing).trace, c.trace) << nameOf(pacing);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,12 +198,16 @@ TEST(Flow, AThousandIdleReturnsLeaveNoMoreStateThanOne) {
 }
 
 TEST(Flow, BreakAtAnyPollEndsWithStatusZero) {
-  for (const char* keys : {"ctrl+break", "space ctrl+break", "space 7 enter ctrl+break",
-                           "space 7 enter 1 ctrl+break"}) {
-    const FlowRun run = runFlow(keys, 5, 10);
-    EXPECT_EQ(run.exitStatus, 0) << keys;
-    const auto script = parseKeyScript(keys);
-    EXPECT_EQ(run.polls, script->endPoll - 1) << keys << ": ends on the break's own poll";
+  for (const Pacing pacing : kPacings) {
+    for (const char* keys : {"ctrl+break", "space ctrl+break", "space 7 enter ctrl+break",
+                             "space 7 enter 1 ctrl+break", "space wait:3 ctrl+break",
+                             "space 7 enter 1 wait:3 ctrl+break"}) {
+      const FlowRun run = runFlow(keys, 5, 10, pacing);
+      EXPECT_EQ(run.exitStatus, 0) << keys << ", " << nameOf(pacing);
+      const auto script = parseKeyScript(keys);
+      EXPECT_EQ(run.polls, script->endPoll - 1)
+          << keys << ", " << nameOf(pacing) << ": ends on the break's own poll";
+    }
   }
 }
 

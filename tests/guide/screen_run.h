@@ -199,13 +199,25 @@ inline GuideRun runGuide(std::string_view keys, float idleLimit, std::uint64_t t
   GuideRun run;
   try {
     startGuide(console, screens, run.state);
-  } catch (const ScriptEnded&) {
+  } catch (const ProgramEnding& ending) {
+    EXPECT_EQ(ending.kind, ProgramEnding::Kind::HostEnded) << "the run ends with its script";
   }
   run.snapshots = screens.snapshots;
   run.finalCells = gridOf(console.display());
   run.finalMode = console.display().mode;
   run.finalColumns = console.display().columns;
   return run;
+}
+
+// Whether `run` goes on until the script of keys is used up, and ends with it.
+template <typename Run>
+bool endsWithTheScript(Run run) {
+  try {
+    run();
+  } catch (const ProgramEnding& ending) {
+    return ending.kind == ProgramEnding::Kind::HostEnded;
+  }
+  return false;
 }
 
 // A console on the headless platform with a script of keys, the text screen left as the

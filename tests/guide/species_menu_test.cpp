@@ -77,7 +77,7 @@ TEST(SpeciesMenu, FourHundredDigitsGetTheMessageAndTheMenuGoesOn) {
 
 TEST(SpeciesMenu, NumbersAboveThirtyAreKeptAsTheirValue) {
   ScreenBench bench("1 2 3 enter");
-  EXPECT_THROW(runSpeciesMenu(bench.console, bench.state), ScriptEnded);
+  EXPECT_TRUE(test::endsWithTheScript([&] { runSpeciesMenu(bench.console, bench.state); }));
   EXPECT_EQ(bench.state.speciesNumber, 123);
   EXPECT_TRUE(bench.state.digitBuffer.empty()) << "a new entry begins after the message";
 }
@@ -87,7 +87,7 @@ TEST(SpeciesMenu, TheEntryNeverHoldsMoreThanItsLimit) {
   // its storage stops growing once that many have come.
   auto typed = [](int digits) {
     ScreenBench bench(repeatedWords("9", digits));
-    EXPECT_THROW(runSpeciesMenu(bench.console, bench.state), ScriptEnded);
+    EXPECT_TRUE(test::endsWithTheScript([&] { runSpeciesMenu(bench.console, bench.state); }));
     return bench.state.digitBuffer;
   };
   const std::string atLimit = typed(static_cast<int>(kEntryDigitLimit));
