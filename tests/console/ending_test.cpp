@@ -163,6 +163,35 @@ TEST(Ending, AClosedConsoleWaitsForNoKey) {
   EXPECT_TRUE(platform.restored());
 }
 
+TEST(Ending, AHostThatEndsAtThePromptAnswersIt) {
+  for (const bool onePollAtATime : {false, true}) {
+    HeadlessPlatform platform({}, 3);
+    platform.setOnePollAtATime(onePollAtATime);
+    Console console(platform);
+    console.text().setTextMode(40);
+    const int status = endWith(console, [&] {
+      console.raiseFailure(FailureCode::FileNotFound, kIdleLimitFileSite);
+    });
+    EXPECT_EQ(status, 53);
+    EXPECT_EQ(platform.polls(), 3u) << "the prompt waited until the host ended";
+    EXPECT_TRUE(platform.restored());
+    EXPECT_NE(textRow(platform.finalDisplay(), 5).find("Hit any key"), std::string::npos);
+  }
+}
+
+TEST(Ending, TheHostsEndShowsNoPromptAndExitsWithZero) {
+  HeadlessPlatform platform({}, 2);
+  Console console(platform);
+  console.text().setTextMode(40);
+  const int status = endWith(console, [&] {
+    for (;;) console.pollKey(kUnboundedPolls);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(platform.polls(), 2u);
+  EXPECT_TRUE(platform.restored());
+  EXPECT_EQ(textRow(platform.finalDisplay(), 2).find("Hit any key"), std::string::npos);
+}
+
 TEST(Ending, GraphicsModeFailsWithCode5WhereTheDisplayHasNone) {
   HeadlessPlatform platform({}, 10);
   platform.setCanShowGraphics(false);

@@ -31,20 +31,55 @@ TEST(IdleWait, CountsPollsAgainstTheLimit) {
       {2.5f, 3000, WaitOutcome::KeyPressed, 3000},
       {20000000, 3000, WaitOutcome::KeyPressed, 3000},
   };
-  for (const WaitCase& c : cases) {
-    std::vector<ScriptedKey> script;
-    if (c.keyPoll) script.push_back({c.keyPoll, kDigitKey});
-    HeadlessPlatform platform(script, 5000);
-    Console console(platform);
-    GuideState state;
-    state.idleLimit = c.limit;
-    state.menuIdleCount = 99;
-    EXPECT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), c.outcome)
-        << "limit " << c.limit << ", key at " << c.keyPoll;
-    EXPECT_EQ(platform.polls(), c.polls) << "limit " << c.limit;
-    EXPECT_EQ(state.menuIdleCount, static_cast<float>(c.polls));
-    EXPECT_EQ(state.lastKey.empty(), c.outcome == WaitOutcome::IdleExpired && c.keyPoll != c.polls);
+  for (const bool onePollAtATime : {false, true}) {
+    for (const WaitCase& c : cases) {
+      std::vector<ScriptedKey> script;
+      if (c.keyPoll) script.push_back({c.keyPoll, kDigitKey});
+      HeadlessPlatform platform(script, 5000);
+      platform.setOnePollAtATime(onePollAtATime);
+      Console console(platform);
+      GuideState state;
+      state.idleLimit = c.limit;
+      state.menuIdleCount = 99;
+      EXPECT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), c.outcome)
+          << "limit " << c.limit << ", key at " << c.keyPoll;
+      EXPECT_EQ(platform.polls(), c.polls) << "limit " << c.limit;
+      EXPECT_EQ(state.menuIdleCount, static_cast<float>(c.polls));
+      EXPECT_EQ(state.lastKey.empty(),
+                c.outcome == WaitOutcome::IdleExpired && c.keyPoll != c.polls);
+    }
   }
+}
+
+TEST(IdleWait, PollsUntilTheLimitAreKnownWhenTheWaitStarts) {
+  const std::uint64_t never = kUnboundedPolls;
+  const struct {
+    float counter, limit;
+    std::uint64_t polls;
+  } cases[] = {
+      {0, 1, 1},          {0, 5, 5},           {3, 5, 2},        {4, 5, 1},
+      {0, 16777216.0f, 16777216},              {16777215.0f, 16777216.0f, 1},
+      {0, 0, never},      {0, -3, never},      {0, 2.5f, never}, {0, 20000000.0f, never},
+      {0, 16777218.0f, never},                 {6, 5, never},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pollsUntilLimit(c.counter, c.limit), c.polls)
+        << "counter " << c.counter << ", limit " << c.limit;
+  }
+}
+
+TEST(IdleWait, TheEndOfTheHostEndsTheWait) {
+  HeadlessPlatform platform({}, 7);
+  Console console(platform);
+  GuideState state;
+  try {
+    waitForKey(console, state);
+    FAIL() << "the wait outlived its host";
+  } catch (const ProgramEnding& ending) {
+    EXPECT_EQ(ending.kind, ProgramEnding::Kind::HostEnded);
+    EXPECT_EQ(ending.exitStatus(), 0);
+  }
+  EXPECT_EQ(platform.polls(), 7u);
 }
 
 TEST(IdleWait, TheCounterStopsAtTwoToThe24th) {

@@ -172,6 +172,8 @@ struct GuideRun {
   Grid finalCells{};  // the display when the script ran out
   DisplayMode finalMode = DisplayMode::Host;
   int finalColumns = 0;
+  std::uint64_t polls = 0;
+  ProgramEnding::Kind ending = ProgramEnding::Kind::HostEnded;
   GuideState state;
 
   std::string trace() const {
@@ -189,23 +191,27 @@ inline std::string digitWords(int number) {
 }
 
 // Runs the flow from the title stand-in with `keys`, then `tail` polls without a key; the
-// run ends when the script of keys is used up.
-inline GuideRun runGuide(std::string_view keys, float idleLimit, std::uint64_t tail = 0) {
+// run ends when the script of keys is used up. The headless display lets the empty polls up
+// to the next key pass at once, or, with `onePollAtATime`, one poll a turn.
+inline GuideRun runGuide(std::string_view keys, float idleLimit, std::uint64_t tail = 0,
+                         bool onePollAtATime = false) {
   const auto script = parseKeyScript(keys);
   EXPECT_TRUE(script.has_value()) << keys;
   HeadlessPlatform platform(script->keys, script->endPoll - 1 + tail);
+  platform.setOnePollAtATime(onePollAtATime);
   Console console(platform);
   RecordingScreens screens(console, idleLimit);
   GuideRun run;
   try {
     startGuide(console, screens, run.state);
   } catch (const ProgramEnding& ending) {
-    EXPECT_EQ(ending.kind, ProgramEnding::Kind::HostEnded) << "the run ends with its script";
+    run.ending = ending.kind;
   }
   run.snapshots = screens.snapshots;
   run.finalCells = gridOf(console.display());
   run.finalMode = console.display().mode;
   run.finalColumns = console.display().columns;
+  run.polls = platform.polls();
   return run;
 }
 
