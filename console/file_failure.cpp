@@ -43,4 +43,9 @@ FailureCode openFailure(int error_number) {
   return deviceFailure(error_number).value_or(FailureCode::FileNotFound);
 }
 
+FailureCode openFailure(const InputFile& file) {
+  if (file.notRegularFile()) return FailureCode::PathFileAccessError;
+  return openFailure(file.openError());
+}
+
 }  // namespace rivuk

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "console/failure_report.h"
+#include "console/input_file.h"
 
 namespace rivuk {
 
@@ -14,6 +15,10 @@ namespace rivuk {
 // is not there "Disk not ready" (71), an unknown medium "Disk-media error" (72), a device
 // error "Device I/O error" (57); anything else 53.
 FailureCode openFailure(int error_number);
+
+// A data file that was not opened: what the system said, or "Path/File access error" (75)
+// when the name is not a regular file (a FIFO, a socket, a device, a directory).
+FailureCode openFailure(const InputFile& file);
 
 // A read that fails because of the device: 71, 72 or 57 as for opening; nullopt when the
 // error is not a device error (each reader decides what that means for its file).

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -36,22 +37,35 @@ class MemoryByteSource final : public ByteSource {
   std::size_t position_ = 0;
 };
 
-// A file opened for reading only, by name; closed by the destructor.
+// A regular file opened for reading only, by name; closed by the destructor. Anything else
+// under the name (a FIFO, a socket, a device, a directory) is refused at once: it is opened
+// without waiting, if at all, and never read, so that no data file can hold the guide in
+// `open` or feed it bytes without end.
 class InputFile final : public ByteSource {
  public:
-  explicit InputFile(const char* path);
+  // Runs before every read: the reader's look for a pending ending, which may unwind.
+  using ReadCheck = std::function<void()>;
+
+  explicit InputFile(const char* path, ReadCheck beforeRead = {});
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   ~InputFile() override;
 
   bool isOpen() const { return descriptor_ >= 0; }
-  // The system's error when the file could not be opened.
+  // The name is there but is not a regular file.
+  bool notRegularFile() const { return not_regular_; }
+  // The system's error when the file could not be opened (0 when it was refused as not a
+  // regular file).
   int openError() const { return open_error_; }
   ReadResult read(std::span<std::uint8_t> buffer) override;
 
  private:
+  void refuse();
+
   int descriptor_ = -1;
   int open_error_ = 0;
+  bool not_regular_ = false;
+  ReadCheck before_read_;
 };
 
 }  // namespace rivuk

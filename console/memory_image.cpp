@@ -112,8 +112,9 @@ void loadMemoryImage(Console& console, const char* file_name, const FailureSite&
   GraphicsScreen& screen = console.graphics();
   std::optional<FailureCode> failure;
   {
-    InputFile file(file_name);
-    failure = file.isOpen() ? loadMemoryImage(file, screen) : openFailure(file.openError());
+    // A break, or an ending signal, acts between any two chunks of the picture.
+    InputFile file(file_name, [&console] { console.breakCheck(); });
+    failure = file.isOpen() ? loadMemoryImage(file, screen) : openFailure(file);
   }  // closed before the ending begins
   if (failure) console.raiseFailure(*failure, site);
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "console/console.h"
 #include "console/file_failure.h"
@@ -268,15 +269,17 @@ OrFailure<float> readIdleLimitFrom(ByteSource& source) {
   return parser.finish();
 }
 
-OrFailure<float> readIdleLimitFile(const char* path) {
-  InputFile file(path);
-  if (!file.isOpen()) return openFailure(file.openError());
+OrFailure<float> readIdleLimitFile(const char* path, InputFile::ReadCheck beforeRead) {
+  InputFile file(path, std::move(beforeRead));
+  if (!file.isOpen()) return openFailure(file);
   return readIdleLimitFrom(file);
 }
 
 void readIdleLimit(Console& console, GuideState& state) {
   console.breakCheck();
-  const OrFailure<float> limit = readIdleLimitFile(kIdleLimitFileName);
+  // However long the field, a break or an ending signal acts between any two chunks of it.
+  const OrFailure<float> limit =
+      readIdleLimitFile(kIdleLimitFileName, [&console] { console.breakCheck(); });
   if (const auto* failure = std::get_if<FailureCode>(&limit)) {
     console.raiseFailure(*failure, kIdleLimitFileSite);
   }

@@ -97,8 +97,9 @@ OrFailure<std::string> readNumericField(std::string_view file_bytes);
 // The first field of `source` read as a number, in fixed memory.
 OrFailure<float> readIdleLimitFrom(ByteSource& source);
 
-// Opens the file, reads its first field as a number and closes it again.
-OrFailure<float> readIdleLimitFile(const char* path);
+// Opens the file, reads its first field as a number and closes it again; `beforeRead` runs
+// before every chunk is read.
+OrFailure<float> readIdleLimitFile(const char* path, InputFile::ReadCheck beforeRead = {});
 
 // Reads "TIMEOUT.DAT" into state.idleLimit; a failure ends the program at the idle-limit
 // file's site.

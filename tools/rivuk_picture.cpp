@@ -56,7 +56,7 @@ int toImage(const std::string& in, const std::string& out, const Palette& palett
 
 int toPng(const std::string& in, const std::string& out, const Palette& palette) {
   InputFile file(in.c_str());
-  if (!file.isOpen()) return fail(in + ": " + std::string(failureMessage(openFailure(file.openError()))));
+  if (!file.isOpen()) return fail(in + ": " + std::string(failureMessage(openFailure(file))));
   DisplayState display;
   GraphicsScreen screen(display);
   if (const auto failure = loadMemoryImage(file, screen)) {

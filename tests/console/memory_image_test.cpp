@@ -4,11 +4,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/graphics_screen.h"
+#include "console/input_file.h"
 #include "platform/headless/headless_platform.h"
+#include "tests/support/not_regular_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {
@@ -171,6 +177,47 @@ TEST(MemoryImage, OpenFailuresEndTheProgramAtTheSite) {
     EXPECT_EQ(ending.code, FailureCode::FileNotFound);
   }
   EXPECT_EQ(platform.standardOutput(), failureReport(FailureCode::FileNotFound, kTitleScreenSite));
+}
+
+class PictureFileTest : public test::TempDirTest {};
+
+TEST_F(PictureFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+  for (const test::NotRegularFile& kind : test::notRegularFiles()) {
+    SCOPED_TRACE(kind.kind);
+    ASSERT_TRUE(kind.make("SPRTTITL.PIC")) << std::strerror(errno);
+    HeadlessPlatform platform({}, 10);
+    platform.setStandardOutputIsConsole(false);
+    Console console(platform);
+    std::optional<FailureCode> failure;
+    try {
+      const test::BlockGuard guard;
+      loadMemoryImage(console, "SPRTTITL.PIC", kTitleScreenSite);
+    } catch (const ProgramEnding& ending) {
+      failure = ending.code;
+    }
+    EXPECT_EQ(failure, FailureCode::PathFileAccessError);
+    std::filesystem::remove("SPRTTITL.PIC");
+  }
+}
+
+TEST_F(PictureFileTest, TheReadersCheckRunsBeforeEveryChunk) {
+  Bytes data(16384, 0x1B);
+  const Bytes bytes = imageFile(0xB800, 0, 16384, data);
+  writeFile("SPRTTITL.PIC",
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  struct Ending {};
+  int checks = 0;
+  InputFile file("SPRTTITL.PIC", [&] {
+    if (++checks == 5) throw Ending{};
+  });
+  ASSERT_TRUE(file.isOpen());
+  DisplayState display;
+  GraphicsScreen screen(display);
+  EXPECT_THROW(loadMemoryImage(file, screen), Ending);
+  EXPECT_EQ(checks, 5);
+  // The header, then three chunks of 512 bytes, are on the screen; nothing after them.
+  EXPECT_EQ(display.frameBuffer[3 * 512 - 1], 0x1B);
+  EXPECT_EQ(display.frameBuffer[3 * 512], 0x00);
 }
 
 }  // namespace

@@ -6,12 +6,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "console/console.h"
 #include "guide/guide_state.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/support/idle_limit_cases.h"
+#include "tests/support/not_regular_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace rivuk {
@@ -115,6 +121,70 @@ TEST_F(IdleLimitFileTest, FileFailures) {
     ::chmod("locked", 0);
     EXPECT_EQ(asRead(readIdleLimitFile("locked")).failure, FailureCode::PathFileAccessError);
   }
+}
+
+TEST_F(IdleLimitFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
+  for (const test::NotRegularFile& kind : test::notRegularFiles()) {
+    SCOPED_TRACE(kind.kind);
+    ASSERT_TRUE(kind.make(kIdleLimitFileName)) << std::strerror(errno);
+    {
+      const test::BlockGuard guard;
+      EXPECT_EQ(readThroughConsole().failure, FailureCode::PathFileAccessError);
+    }
+    std::filesystem::remove(kIdleLimitFileName);
+  }
+}
+
+// The position the reading of the file open under `path` has reached; -1 once it is closed.
+long long readPosition(const std::filesystem::path& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) != path) continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    std::string field;
+    long long position = -1;
+    if (info >> field >> position && field == "pos:") return position;
+  }
+  return -1;
+}
+
+TEST_F(IdleLimitFileTest, ABreakDuringTheReadOfALongFileEndsItAtOnce) {
+  // 4 GiB with no bytes in it, read as one field of NULs 512 bytes at a time: seconds of
+  // reading, unless the break check between chunks ends it.
+  constexpr long long kSize = 4LL << 30;
+  const std::filesystem::path path = dir_ / kIdleLimitFileName;
+  writeFile(kIdleLimitFileName, "");
+  std::filesystem::resize_file(kIdleLimitFileName, kSize);
+
+  std::atomic<long long> furthest{0};
+  std::thread breaker([&] {
+    // Once the reading is under way, the break comes; then watch how far it still gets.
+    long long position = -1;
+    for (int tries = 0; tries < 20000 && position <= 0; ++tries) {
+      position = readPosition(path);
+      if (position <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    raiseBreakRequest();
+    while (position >= 0) {
+      furthest = std::max(furthest.load(), position);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      position = readPosition(path);
+    }
+  });
+  HeadlessPlatform platform({}, 10);
+  platform.setStandardInputIsConsole(false);
+  Console console(platform);
+  GuideState state;
+  std::optional<ProgramEnding::Kind> ending;
+  try {
+    readIdleLimit(console, state);
+  } catch (const ProgramEnding& e) {
+    ending = e.kind;
+  }
+  breaker.join();
+  EXPECT_EQ(ending, ProgramEnding::Kind::Break);
+  EXPECT_GT(furthest.load(), 0) << "the reading was seen under way";
+  EXPECT_LT(furthest.load(), kSize / 2) << "the break did not wait for the end of the file";
 }
 
 TEST(IdleLimitRead, FailedReadsMapToDeviceAndAccessFailures) {
