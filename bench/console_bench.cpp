@@ -28,9 +28,12 @@ void breakCheckWithNoRequest(benchmark::State& run) {
 }
 BENCHMARK(breakCheckWithNoRequest);
 
-// A counted wait that runs 1000 polls to its limit: the cost of one idle second.
+// A counted wait that runs 1000 polls to its limit: the cost of one idle second. Argument 1:
+// the platform lets the empty polls pass in one turn, as the sleeping displays do; 0: one
+// poll a turn.
 void countedWaitOf1000Polls(benchmark::State& run) {
   HeadlessPlatform platform({}, kEndless);
+  platform.setOnePollAtATime(run.range(0) == 0);
   Console console(platform);
   GuideState state;
   state.idleLimit = 1000;
@@ -39,7 +42,7 @@ void countedWaitOf1000Polls(benchmark::State& run) {
   }
   run.SetItemsProcessed(run.iterations() * 1000);
 }
-BENCHMARK(countedWaitOf1000Polls);
+BENCHMARK(countedWaitOf1000Polls)->Arg(0)->Arg(1);
 
 void clearAndBand(benchmark::State& run) {
   DisplayState display;
