@@ -51,9 +51,9 @@ inline constexpr std::string_view kKeyPrompt = "\r\nHit any key to return to sys
 // The recorded ending, carried from where it happened to the entry point.
 struct ProgramEnding : std::exception {
   enum class Kind : std::uint8_t {
-    Failure,      // a failure report was written
-    Break,        // the user's break
-    HostEnded,    // a headless script used up, the terminal gone, the window closed
+    Failure,    // a failure report was written
+    Break,      // the user's break
+    HostEnded,  // a headless script used up, the terminal gone, the window closed
   };
 
   Kind kind = Kind::Break;

@@ -18,8 +18,7 @@ ReadResult MemoryByteSource::read(std::span<std::uint8_t> buffer) {
   return {count, 0};
 }
 
-InputFile::InputFile(const char* path, ReadCheck beforeRead)
-    : before_read_(std::move(beforeRead)) {
+InputFile::InputFile(const char* path, ReadCheck beforeRead) : before_read_(std::move(beforeRead)) {
   // Without O_NONBLOCK a FIFO holds open() until a writer comes, and a device may.
   int fd = -1;
   do {

@@ -25,7 +25,8 @@ std::uint64_t PollPacer::slotFor(Clock::time_point at) const {
   if (at > start_) {
     const Clock::duration since = at - start_;
     const Clock::duration period = period_;
-    slot = static_cast<std::uint64_t>(since / period) + (since % period != Clock::duration{} ? 1 : 0);
+    slot =
+        static_cast<std::uint64_t>(since / period) + (since % period != Clock::duration{} ? 1 : 0);
   }
   return std::max(slot, last_ + 1);
 }

@@ -169,9 +169,8 @@ TEST(Ending, AHostThatEndsAtThePromptAnswersIt) {
     platform.setOnePollAtATime(onePollAtATime);
     Console console(platform);
     console.text().setTextMode(40);
-    const int status = endWith(console, [&] {
-      console.raiseFailure(FailureCode::FileNotFound, kIdleLimitFileSite);
-    });
+    const int status = endWith(
+        console, [&] { console.raiseFailure(FailureCode::FileNotFound, kIdleLimitFileSite); });
     EXPECT_EQ(status, 53);
     EXPECT_EQ(platform.polls(), 3u) << "the prompt waited until the host ended";
     EXPECT_TRUE(platform.restored());

@@ -57,10 +57,18 @@ TEST(IdleWait, PollsUntilTheLimitAreKnownWhenTheWaitStarts) {
     float counter, limit;
     std::uint64_t polls;
   } cases[] = {
-      {0, 1, 1},          {0, 5, 5},           {3, 5, 2},        {4, 5, 1},
-      {0, 16777216.0f, 16777216},              {16777215.0f, 16777216.0f, 1},
-      {0, 0, never},      {0, -3, never},      {0, 2.5f, never}, {0, 20000000.0f, never},
-      {0, 16777218.0f, never},                 {6, 5, never},
+      {0, 1, 1},
+      {0, 5, 5},
+      {3, 5, 2},
+      {4, 5, 1},
+      {0, 16777216.0f, 16777216},
+      {16777215.0f, 16777216.0f, 1},
+      {0, 0, never},
+      {0, -3, never},
+      {0, 2.5f, never},
+      {0, 20000000.0f, never},
+      {0, 16777218.0f, never},
+      {6, 5, never},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pollsUntilLimit(c.counter, c.limit), c.polls)

@@ -74,8 +74,8 @@ TEST(Pacing, LimitsThatNeverExpire) {
 
 // A break acts at the poll that brings it, not at the first of the empty polls before it.
 TEST(Pacing, ABreakEndsTheWaitAtItsOwnPoll) {
-  for (const auto& [limit, keyPoll] : {std::pair{0.0f, 100000}, std::pair{1500.0f, 1499},
-                                       std::pair{20000000.0f, 3}}) {
+  for (const auto& [limit, keyPoll] :
+       {std::pair{0.0f, 100000}, std::pair{1500.0f, 1499}, std::pair{20000000.0f, 3}}) {
     const std::string keys = "space wait:" + std::to_string(keyPoll - 1) + " ctrl+break";
     for (const bool onePollAtATime : {false, true}) {
       const test::GuideRun run = test::runGuide(keys, limit, 10, onePollAtATime);

@@ -50,10 +50,10 @@ TEST(PollPacer, SlotsPassedAndTheSlotThatDeliversAKey) {
     std::uint64_t passed;   // slots due by then, after the last taken
     std::uint64_t keySlot;  // the slot that delivers a key arriving then
   };
-  for (const Case c : {Case{microseconds(-5), 0, 1}, Case{microseconds(0), 0, 1},
-                       Case{microseconds(999), 0, 1}, Case{microseconds(1000), 1, 1},
-                       Case{microseconds(1001), 1, 2}, Case{microseconds(4500), 4, 5},
-                       Case{microseconds(5000), 5, 5}}) {
+  for (const Case c :
+       {Case{microseconds(-5), 0, 1}, Case{microseconds(0), 0, 1}, Case{microseconds(999), 0, 1},
+        Case{microseconds(1000), 1, 1}, Case{microseconds(1001), 1, 2},
+        Case{microseconds(4500), 4, 5}, Case{microseconds(5000), 5, 5}}) {
     EXPECT_EQ(pacer.slotsPassed(start + c.at), c.passed) << c.at.count() << " us";
     EXPECT_EQ(pacer.slotFor(start + c.at), c.keySlot) << c.at.count() << " us";
   }

@@ -39,9 +39,10 @@ inline bool makeZeroDevice(const char* name) { return ::symlink("/dev/zero", nam
 inline bool makeDirectory(const char* name) { return ::mkdir(name, 0755) == 0; }
 
 inline const std::vector<NotRegularFile>& notRegularFiles() {
-  static const std::vector<NotRegularFile> kinds = {
-      {"FIFO", makeFifo}, {"socket", makeSocket}, {"/dev/zero", makeZeroDevice},
-      {"directory", makeDirectory}};
+  static const std::vector<NotRegularFile> kinds = {{"FIFO", makeFifo},
+                                                    {"socket", makeSocket},
+                                                    {"/dev/zero", makeZeroDevice},
+                                                    {"directory", makeDirectory}};
   return kinds;
 }
 
