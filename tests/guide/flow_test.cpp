@@ -168,15 +168,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Flow, QuitClearsTheSpeciesAndIdleExpiryKeepsIt) {
-  const FlowRun quit = runFlow("space 7 enter 2 x 4", 5);
-  EXPECT_EQ(quit.state.speciesNumber, 0);
-  EXPECT_EQ(quit.state.categoryChoice, 0);
-  EXPECT_EQ(quit.state.currentHeaderName, " ");
+  for (const Pacing pacing : kPacings) {
+    SCOPED_TRACE(nameOf(pacing));
+    const FlowRun quit = runFlow("space 7 enter 2 x 4", 5, 0, pacing);
+    EXPECT_EQ(quit.state.speciesNumber, 0);
+    EXPECT_EQ(quit.state.categoryChoice, 0);
+    EXPECT_EQ(quit.state.currentHeaderName, " ");
 
-  const FlowRun idle = runFlow("space 7 enter 2 x", 5, 5);
-  EXPECT_EQ(idle.state.speciesNumber, 7);
-  EXPECT_EQ(idle.state.categoryChoice, 2);
-  EXPECT_EQ(idle.state.currentHeaderName, kChannelBass);
+    const FlowRun idle = runFlow("space 7 enter 2 x", 5, 5, pacing);
+    EXPECT_EQ(idle.state.speciesNumber, 7);
+    EXPECT_EQ(idle.state.categoryChoice, 2);
+    EXPECT_EQ(idle.state.currentHeaderName, kChannelBass);
+  }
 }
 
 TEST(Flow, AThousandIdleReturnsLeaveNoMoreStateThanOne) {
@@ -185,16 +188,19 @@ TEST(Flow, AThousandIdleReturnsLeaveNoMoreStateThanOne) {
     for (int i = 0; i < visits; ++i) k += " 7 enter wait:5";
     return k;
   };
-  const FlowRun once = runFlow(keys(1), 5);
-  const FlowRun often = runFlow(keys(1000), 5);
   std::string expected = "T S";
   for (int i = 0; i < 1000; ++i) expected += " C" + kChannelBass + " S";
-  EXPECT_EQ(often.trace, expected);
-  EXPECT_EQ(often.state.digitBuffer, once.state.digitBuffer);
-  EXPECT_EQ(often.state.speciesNumber, once.state.speciesNumber);
-  EXPECT_EQ(often.state.currentHeaderName, once.state.currentHeaderName);
-  EXPECT_EQ(often.state.menuIdleCount, once.state.menuIdleCount);
-  EXPECT_EQ(often.state.digitBuffer.capacity(), once.state.digitBuffer.capacity());
+  for (const Pacing pacing : kPacings) {
+    SCOPED_TRACE(nameOf(pacing));
+    const FlowRun once = runFlow(keys(1), 5, 0, pacing);
+    const FlowRun often = runFlow(keys(1000), 5, 0, pacing);
+    EXPECT_EQ(often.trace, expected);
+    EXPECT_EQ(often.state.digitBuffer, once.state.digitBuffer);
+    EXPECT_EQ(often.state.speciesNumber, once.state.speciesNumber);
+    EXPECT_EQ(often.state.currentHeaderName, once.state.currentHeaderName);
+    EXPECT_EQ(often.state.menuIdleCount, once.state.menuIdleCount);
+    EXPECT_EQ(often.state.digitBuffer.capacity(), once.state.digitBuffer.capacity());
+  }
 }
 
 TEST(Flow, BreakAtAnyPollEndsWithStatusZero) {
