@@ -1,6 +1,7 @@
 // The operator's idle-limit check reads every file of the guide's table as the guide does.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <charconv>
@@ -32,13 +33,21 @@ ToolRun runTool(const std::string& arguments) {
   return run;
 }
 
+// A folder of this test's own, so that test runs side by side never share a file.
+std::filesystem::path ownFolder() {
+  std::string folder = std::filesystem::path(::testing::TempDir()) / "rivuk-tool-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+  return folder;
+}
+
 std::string shortest(float v) {
   char text[32];
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "rivuk-TIMEOUT.DAT";
+  const std::filesystem::path folder = ownFolder();
+  const std::filesystem::path file = folder / "TIMEOUT.DAT";
   for (const test::IdleLimitCase& c : test::idleLimitCases()) {
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -54,11 +63,11 @@ TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
       EXPECT_EQ(run.output, failureReport(*c.failure, kIdleLimitFileSite)) << c.name;
     }
   }
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(IdleLimitTool, SaysHowLongAWaitLasts) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir());
+  const std::filesystem::path dir = ownFolder();
   const std::pair<std::string, std::string> cases[] = {
       {"60000\r\n", "a counted wait gives up after 60000 polls without a key: 1 minute at 1000 polls per second"},
       {"1", "a counted wait gives up after 1 poll without a key: 0.001 seconds at 1000 polls per second"},
@@ -74,7 +83,7 @@ TEST(IdleLimitTool, SaysHowLongAWaitLasts) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.substr(run.output.find('\n') + 1), words + "\n") << contents;
   }
-  std::filesystem::remove(dir / "rivuk-limit.dat");
+  std::filesystem::remove_all(dir);
 
   // With no argument it reads TIMEOUT.DAT in the current folder.
   const ToolRun missing = runTool("");
