@@ -2,15 +2,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "app/command_line.h"
 #include "app/display_choice.h"
 #include "app/run_guide.h"
 
-int main(int argc, char**) {
+namespace {
+
+constexpr rivuk::ProgramInfo kProgram{
+    "rivuk",
+    "usage: rivuk [--help | --version]\n"
+    "The guide to thirty salt-water sport fish and their state records, full screen.\n"
+    "It reads TIMEOUT.DAT and SPRTTITL.PIC from the folder it is started in; it takes no\n"
+    "other arguments. Ctrl+Break (Ctrl+Pause, Ctrl+Scroll Lock) ends it.\n"
+    "\n"
+    "  RIVUK_DISPLAY=window|terminal|headless   where it shows itself\n"
+    "  RIVUK_WINDOWED=1                         a window instead of full screen\n"
+    "  RIVUK_KEYS=\"space 7 enter\"               the keys of a headless run\n"
+    "\n"
+    "The exit status is 0 after a break, or the code of the failure that ended it.\n"
+    "See rivuk(1).\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
   if (argc > 1) {
-    std::fputs("rivuk takes no arguments; its settings are TIMEOUT.DAT and RIVUK_DISPLAY\n",
-               stderr);
-    return 2;
+    return rivuk::wrongArgument(kProgram, "unknown argument \"" + std::string(argv[1]) + "\"");
   }
   rivuk::DisplayChoice choice =
       rivuk::chooseDisplay(std::getenv("RIVUK_DISPLAY"), std::getenv("RIVUK_KEYS"));

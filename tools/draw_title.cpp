@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/render/font8x8.h"
 #include "tools/picture/picture_codec.h"
 
@@ -337,9 +338,13 @@ RgbImage toImage(const Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: rivuk-draw-title OUT.png\n", stderr);
-    return 2;
+  constexpr rivuk::ProgramInfo kProgram{
+      "rivuk-draw-title",
+      "usage: rivuk-draw-title OUT.png\n"
+      "Draws the source of the title picture, 320 x 200 in its four colours, as a PNG.\n"};
+  if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
+  if (argc != 2 || std::string_view(argv[1]).starts_with("-")) {
+    return rivuk::wrongArgument(kProgram, "it takes the PNG to write, and nothing else");
   }
   constexpr int kWaterLine = 150;
   constexpr int kInvitationTop = 181;

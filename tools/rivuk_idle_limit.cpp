@@ -14,6 +14,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/command_line.h"
 #include "console/failure_report.h"
 #include "guide/idle_limit_file.h"
 
@@ -72,12 +73,21 @@ std::string meaning(float limit) {
          duration(polls) + " at 1000 polls per second";
 }
 
+constexpr rivuk::ProgramInfo kProgram{
+    "rivuk-idle-limit",
+    "usage: rivuk-idle-limit [FILE]   (default: TIMEOUT.DAT)\n"
+    "Reads an idle-limit file exactly as the guide does and says how long a screen waits at\n"
+    "1000 keyboard polls a second; a file the guide cannot read gives the guide's own report,\n"
+    "and the exit status is that failure's code.\n"
+    "See rivuk-idle-limit(1).\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && std::string_view(argv[1]).starts_with("-"))) {
-    std::fputs("usage: rivuk-idle-limit [FILE]   (default: TIMEOUT.DAT)\n", stderr);
-    return 2;
+  if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
+  if (argc > 2) return rivuk::wrongArgument(kProgram, "it takes one file at most");
+  if (argc == 2 && std::string_view(argv[1]).starts_with("-")) {
+    return rivuk::wrongArgument(kProgram, "unknown option \"" + std::string(argv[1]) + "\"");
   }
   const char* path = argc == 2 ? argv[1] : rivuk::kIdleLimitFileName;
   const rivuk::OrFailure<float> limit = rivuk::readIdleLimitFile(path);

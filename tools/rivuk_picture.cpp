@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "console/file_failure.h"
 #include "console/graphics_screen.h"
 #include "console/memory_image.h"
@@ -28,14 +29,17 @@ namespace {
 using namespace rivuk;
 using namespace rivuk::picture;
 
-constexpr const char* kUsage =
+constexpr ProgramInfo kProgram{
+    "rivuk-picture",
     "usage: rivuk-picture to-image [--dither] [--background RRGGBB] PICTURE.png OUT.PIC\n"
-    "       rivuk-picture to-png [--background RRGGBB] PICTURE.PIC OUT.png\n";
+    "       rivuk-picture to-png [--background RRGGBB] PICTURE.PIC OUT.png\n"
+    "Turns a picture into a title picture for the guide (SPRTTITL.PIC), scaled to 320 x 200\n"
+    "and reduced to its four colours, or shows a title picture as a PNG.\n"
+    "  --dither       spread the error of the colour reduction (to-image)\n"
+    "  --background   the colour of value 0, 0000AA unless chosen\n"
+    "See rivuk-picture(1).\n"};
 
-int usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+int usage(std::string_view what) { return wrongArgument(kProgram, what); }
 
 int fail(const std::string& what) {
   std::fprintf(stderr, "rivuk-picture: %s\n", what.c_str());
@@ -72,8 +76,9 @@ int toPng(const std::string& in, const std::string& out, const Palette& palette)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.empty()) return usage();
+  if (args.empty()) return usage("to-image or to-png is missing");
   const std::string_view command = args.front();
   Palette palette;
   bool dither = false;
@@ -86,13 +91,15 @@ int main(int argc, char** argv) {
       if (!colour) return fail("--background wants six hexadecimal digits, as 0000AA");
       palette.colours[0] = *colour;
     } else if (args[i].starts_with("--")) {
-      return usage();
+      return usage("unknown option \"" + std::string(args[i]) + "\"");
     } else {
       files.emplace_back(args[i]);
     }
   }
-  if (files.size() != 2) return usage();
+  if (command != "to-image" && command != "to-png") {
+    return usage("unknown command \"" + std::string(command) + "\"");
+  }
+  if (files.size() != 2) return usage("it takes two files, the picture and the one to write");
   if (command == "to-image") return toImage(files[0], files[1], palette, dither);
-  if (command == "to-png") return toPng(files[0], files[1], palette);
-  return usage();
+  return toPng(files[0], files[1], palette);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/command_line.h"
 #include "app/run_guide.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -36,12 +37,20 @@ struct Options {
   std::string out;
 };
 
-int usage() {
-  std::fputs("usage: rivuk-screenshot [--scale N] [--keys \"space 7 enter\"] [--border] "
-             "[--blink-off] OUT.png\n",
-             stderr);
-  return 2;
-}
+constexpr ProgramInfo kProgram{
+    "rivuk-screenshot",
+    "usage: rivuk-screenshot [--scale N] [--keys \"space 7 enter\"] [--border] [--blink-off] "
+    "OUT.png\n"
+    "Runs the guide in memory in the current folder, which holds its data files, types the\n"
+    "keys one a poll, and writes the screen they reach as a PNG of 320N x 240N, drawn the way\n"
+    "the window draws it.\n"
+    "  --scale N     picture columns N pixels wide, 1 to 16 (1)\n"
+    "  --keys KEYS   the keys, as RIVUK_KEYS takes them (none)\n"
+    "  --border      the border band around the picture\n"
+    "  --blink-off   blinking cells in their off phase\n"
+    "See rivuk-screenshot(1).\n"};
+
+int usage() { return wrongArgument(kProgram, "wrong arguments"); }
 
 bool parseScale(std::string_view text, int& scale) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
@@ -86,6 +95,7 @@ picture::RgbImage toImage(const Frame& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
   Options options;
   if (!parseOptions(argc, argv, options)) return usage();
   std::string error;

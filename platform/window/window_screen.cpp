@@ -9,6 +9,7 @@
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/key_map.h"
+#include "platform/window/window_icon.h"
 #include "platform/window/window_layout.h"
 
 namespace rivuk {
@@ -100,6 +101,7 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   window_ = SDL_CreateWindow("RIVUK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, flags);
   if (!window_) return std::string("rivuk: no window could be opened: ") + SDL_GetError();
+  setWindowIcon(window_);
   windowed_ = windowed;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);

@@ -1,0 +1,68 @@
+// rivuk-make-icon: makes the program's icon from the title picture, at build time.
+//
+//   rivuk-make-icon png SIZE SPRTTITL.PIC OUT.png   the icon as a PNG
+//   rivuk-make-icon cpp SIZE SPRTTITL.PIC OUT.inc   the icon as C++ source, for the window
+//
+// The icon is the picture at 4:3 centred on a square of its blue background.
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/command_line.h"
+#include "packaging/icon/title_icon.h"
+
+namespace {
+
+using namespace rivuk;
+
+constexpr int kLargestSize = 1024;
+
+constexpr ProgramInfo kProgram{
+    "rivuk-make-icon",
+    "usage: rivuk-make-icon png|cpp SIZE SPRTTITL.PIC OUT\n"
+    "Makes the program's icon of SIZE x SIZE pixels from the title picture, as a PNG (png)\n"
+    "or as C++ source for the window (cpp).\n"};
+
+int fail(const std::string& what) {
+  std::fprintf(stderr, "rivuk-make-icon: %s\n", what.c_str());
+  return 1;
+}
+
+bool parseSize(std::string_view text, int& size) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+  return ec == std::errc{} && end == text.data() + text.size() && size >= 1 &&
+         size <= kLargestSize;
+}
+
+bool writeText(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << text;
+  return static_cast<bool>(file.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
+  if (argc != 5) return wrongArgument(kProgram, "it takes a form, a size and two files");
+  const std::string_view form = argv[1];
+  int size = 0;
+  if (form != "png" && form != "cpp") return wrongArgument(kProgram, "the form is png or cpp");
+  if (!parseSize(argv[2], size)) return wrongArgument(kProgram, "the size is 1 to 1024");
+
+  std::string error;
+  const auto title = icon::loadTitlePicture(argv[3], error);
+  if (!title) return fail(error);
+  const picture::RgbImage image = icon::titleIcon(*title, size, picture::Palette{}.colours[0]);
+  if (form == "cpp") {
+    if (!writeText(argv[4], icon::iconAsSource(image))) {
+      return fail(std::string(argv[4]) + ": cannot be written");
+    }
+    return 0;
+  }
+  if (!picture::writePng(argv[4], image, &error)) return fail(std::string(argv[4]) + ": " + error);
+  return 0;
+}
