@@ -1,0 +1,21 @@
+# Installing RIVUK: the icon made from the title picture, `cmake --install` in a folder that
+# built only the guide, and the Debian package installed with dpkg and checked (as root).
+# The last two build and install again, so they are left out of the sanitizer build
+# (RIVUK_PACKAGE_TESTS=OFF) and run once, in the normal one.
+rivuk_layer_tests(package rivuk_icon)
+if(TARGET rivuk_package_tests)
+  target_compile_definitions(rivuk_package_tests PRIVATE RIVUK_DATA_DIR="${RIVUK_ROOT}/data")
+endif()
+
+option(RIVUK_PACKAGE_TESTS "Test installing: a partial install and the Debian package" ON)
+if(RIVUK_PACKAGE_TESTS)
+  add_test(NAME rivuk_partial_install
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/partial_install_test.sh ${RIVUK_ROOT})
+  set_tests_properties(rivuk_partial_install PROPERTIES TIMEOUT 900)
+  if(TARGET rivuk-screenshot)  # the package test compares the screens it reaches
+    add_test(NAME rivuk_debian_package
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_test.sh ${CMAKE_BINARY_DIR}
+                     ${PROJECT_VERSION} ${RIVUK_ROOT})
+    set_tests_properties(rivuk_debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
+endif()
