@@ -32,7 +32,7 @@ installed_before=false
 dpkg-query -W -f='${Status}' rivuk 2>/dev/null | grep -q 'install ok installed' &&
   installed_before=true
 cleanup() {
-  if ! $installed_before; then dpkg -r rivuk >/dev/null 2>&1; fi
+  if ! $installed_before; then dpkg --purge rivuk >/dev/null 2>&1; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
