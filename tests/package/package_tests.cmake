@@ -7,6 +7,15 @@ if(TARGET rivuk_package_tests)
   target_compile_definitions(rivuk_package_tests PRIVATE RIVUK_DATA_DIR="${RIVUK_ROOT}/data")
 endif()
 
+# The window carries the icon the package installs.
+if(TARGET rivuk_window)
+  add_test(NAME rivuk_window_icon
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/package/window_icon_test.py
+                   $<TARGET_FILE:rivuk> ${CMAKE_BINARY_DIR}/packaging/icons/64x64/rivuk.png
+                   ${RIVUK_ROOT}/data)
+  set_tests_properties(rivuk_window_icon PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+
 option(RIVUK_PACKAGE_TESTS "Test installing: a partial install and the Debian package" ON)
 if(RIVUK_PACKAGE_TESTS)
   add_test(NAME rivuk_partial_install
