@@ -33,8 +33,7 @@ int fail(const std::string& what) {
 
 bool parseSize(std::string_view text, int& size) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
-  return ec == std::errc{} && end == text.data() + text.size() && size >= 1 &&
-         size <= kLargestSize;
+  return ec == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= kLargestSize;
 }
 
 bool writeText(const std::string& path, const std::string& text) {

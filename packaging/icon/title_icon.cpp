@@ -44,15 +44,15 @@ Rgb averageOver(const RgbImage& image, double x0, double x1, double y0, double y
     }
   }
   if (weight <= 0) return {};
-  return {roundedByte(sum[0] / weight), roundedByte(sum[1] / weight),
-          roundedByte(sum[2] / weight)};
+  return {roundedByte(sum[0] / weight), roundedByte(sum[1] / weight), roundedByte(sum[2] / weight)};
 }
 
 }  // namespace
 
 RgbImage scaleByArea(const RgbImage& image, int width, int height) {
-  RgbImage out{width, height, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width) *
-                                                        static_cast<std::size_t>(height))};
+  RgbImage out{width, height,
+               std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width) *
+                                         static_cast<std::size_t>(height))};
   const double sx = static_cast<double>(image.width) / width;
   const double sy = static_cast<double>(image.height) / height;
   for (int y = 0; y < height; ++y) {

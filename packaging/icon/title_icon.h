@@ -13,8 +13,7 @@ namespace rivuk::icon {
 picture::RgbImage scaleByArea(const picture::RgbImage& image, int width, int height);
 
 // The icon of `size` x `size` pixels made from a 320 x 200 picture.
-picture::RgbImage titleIcon(const picture::RgbImage& picture, int size,
-                            picture::Rgb background);
+picture::RgbImage titleIcon(const picture::RgbImage& picture, int size, picture::Rgb background);
 
 // A title picture file (SPRTTITL.PIC) loaded by the guide's own rules, as an image in the
 // default palette; nothing, with the reason in `error`, when the guide could not show it.
