@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       const auto colour = parseRgb(args[++i]);
       if (!colour) return fail("--background wants six hexadecimal digits, as 0000AA");
       palette.colours[0] = *colour;
-    } else if (args[i].starts_with("--")) {
+    } else if (args[i].starts_with("-")) {
       return usage("unknown option \"" + std::string(args[i]) + "\"");
     } else {
       files.emplace_back(args[i]);

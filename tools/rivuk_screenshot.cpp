@@ -70,7 +70,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
       options.border = true;
     } else if (arg == "--blink-off") {
       options.phase = BlinkPhase::Off;
-    } else if (!arg.starts_with("--") && options.out.empty()) {
+    } else if (!arg.starts_with("-") && options.out.empty()) {
       options.out = arg;
     } else {
       return false;

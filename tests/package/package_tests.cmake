@@ -1,11 +1,19 @@
-# Installing RIVUK: the icon made from the title picture, `cmake --install` in a folder that
-# built only the guide, and the Debian package installed with dpkg and checked (as root).
+# Installing RIVUK: the programs' --help and --version, the icon made from the title
+# picture, `cmake --install` in a folder that built only the guide, and the Debian package
+# installed with dpkg and checked (as root).
 # The last two build and install again, so they are left out of the sanitizer build
 # (RIVUK_PACKAGE_TESTS=OFF) and run once, in the normal one.
 rivuk_layer_tests(package rivuk_icon)
 if(TARGET rivuk_package_tests)
   target_compile_definitions(rivuk_package_tests PRIVATE RIVUK_DATA_DIR="${RIVUK_ROOT}/data")
 endif()
+
+# Every program answers --help and --version, and refuses anything else in one line.
+add_test(NAME rivuk_help_and_version
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/help_version_test.sh ${PROJECT_VERSION}
+                 $<TARGET_FILE:rivuk> $<TARGET_FILE:rivuk-picture> $<TARGET_FILE:rivuk-idle-limit>
+                 $<TARGET_FILE:rivuk-screenshot> $<TARGET_FILE:rivuk-draw-title>
+                 $<TARGET_FILE:rivuk-make-icon>)
 
 # The window carries the icon the package installs.
 if(TARGET rivuk_window)
