@@ -46,7 +46,8 @@ check "the package carries the project's version" test -f "$deb"
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1
 checkv "$work/dpkg.log" "dpkg installs it" test $? -eq 0
 check "its dependencies come from dpkg-shlibdeps" \
-  bash -c "dpkg-query -W -f='\${Depends}' rivuk | grep -q 'libc6 (>='"
+  bash -c "dpkg-query -W -f='\${Depends}' rivuk | grep -q 'libsdl2-2.0-0 (>=' &&
+           dpkg-query -W -f='\${Depends}' rivuk | grep -q 'libpng16-16 (>='"
 
 # Where everything is.
 expect_files=(/usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture
@@ -66,15 +67,10 @@ done
 # The programs answer --help and --version, and refuse anything else in one line.
 check "rivuk --version prints the version" \
   bash -c "[ \"\$(/usr/bin/rivuk --version)\" = 'rivuk $version' ]"
-for program in rivuk rivuk-idle-limit rivuk-picture rivuk-screenshot; do
-  /usr/bin/$program --help >"$work/out" 2>"$work/err"
-  check "$program --help: status 0, usage on standard output" \
-    bash -c "[ $? -eq 0 ] && grep -q '^usage: $program' '$work/out' && [ ! -s '$work/err' ]"
-  /usr/bin/$program --no-such-option >"$work/out" 2>"$work/err"
-  check "$program with a wrong argument: status 2, one line naming --help and --version" \
-    bash -c "[ $? -eq 2 ] && [ ! -s '$work/out' ] && [ \$(wc -l <'$work/err') -eq 1 ] &&
-             grep -q -- '--help.*--version' '$work/err'"
-done
+bash "$here/help_version_test.sh" "$version" /usr/bin/rivuk /usr/bin/rivuk-idle-limit \
+  /usr/bin/rivuk-picture /usr/bin/rivuk-screenshot >"$work/help" 2>&1
+checkv "$work/help" "every installed program answers --help and --version, and refuses the rest" \
+  test $? -eq 0
 
 # The manual pages render without a warning.
 for page in rivuk rivuk-idle-limit rivuk-picture rivuk-screenshot; do
