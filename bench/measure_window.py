@@ -1,0 +1,183 @@
+"""Measures how the window display starts under Xvfb: the time from starting rivuk to the
+title picture on the screen, full screen and in a window, and then the resident memory, the
+threads and the shared objects the guide holds while it idles at the title picture.
+
+The screen is read a few pixels at a time straight from the X server (XGetImage through
+ctypes), so the time to the picture is resolved to well under a millisecond: the picture
+counts as shown when every sampled pixel of it has the colour rivuk-screenshot gives it.
+
+Usage: python3 bench/measure_window.py RIVUK RIVUK_SCREENSHOT DATA_DIR [ROUNDS]"""
+
+import ctypes
+import ctypes.util
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+for folder in ("window", "support"):
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                    folder))
+from images import read_png  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
+
+SCREEN = (1024, 768)
+WINDOWED = (880, 660)  # the window's size at three screen rows per picture row
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int)]
+
+
+class Screen:
+    """A connection of our own to the X server, to read pixels of the root window."""
+
+    def __init__(self, display):
+        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.c_void_p
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                     ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                     ctypes.c_int]
+        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {display}")
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def pixel(self, x, y):
+        image = self.x.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        # XImage: width, height, xoffset, format, data (char*) at offset 16 on 64-bit Linux.
+        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
+        value = ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32)).contents.value
+        self.x.XDestroyImage(image)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+    def close(self):
+        self.x.XCloseDisplay(self.display)
+
+
+def picture_rect(width, height):
+    """Where the window puts the 320 x 200 picture: whole rows, 4:3, centred."""
+    scale = max(1, height // 200)
+    while scale > 1 and (200 * scale * 4 + 1) // 3 > width:
+        scale -= 1
+    picture_width = (200 * scale * 4 + 1) // 3
+    return (width - picture_width) // 2, (height - 200 * scale) // 2, picture_width, scale
+
+
+def samples(title, origin, size):
+    """Screen points of the picture and what they should show: a grid over the picture, and
+    the border band just left of it."""
+    x0, y0, width, scale = picture_rect(*size)
+    points = [((origin[0] + x0 - 2, origin[1] + y0 + 2), (0, 0, 0xAA))]
+    for py in range(5, 200, 24):
+        for px in range(7, 320, 40):
+            want = title.at(px, (py * 6 + 4) // 5)
+            at = (origin[0] + x0 + (2 * px + 1) * width // 640,
+                  origin[1] + y0 + py * scale + scale // 2)
+            points.append((at, want))
+    return points
+
+
+def thread_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def shared_objects(pid):
+    with open(f"/proc/{pid}/maps") as f:
+        return sorted({line.split()[-1] for line in f if ".so" in line.split()[-1]})
+
+
+def start_once(rivuk, folder, env, screen, points, timeout_s=10.0):
+    start = time.monotonic()
+    guide = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    shown = None
+    while time.monotonic() - start < timeout_s:
+        if all(screen.pixel(*at) == want for at, want in points):
+            shown = time.monotonic() - start
+            break
+        if guide.poll() is not None:
+            break
+    return guide, shown
+
+
+def measure(rivuk, title, folder, rounds, windowed):
+    started = start_xvfb(f"{SCREEN[0]}x{SCREEN[1]}")
+    if not started:
+        print("Xvfb did not start")
+        return
+    server, display = started
+    env = dict(os.environ, DISPLAY=display, RIVUK_DISPLAY="window")
+    env.pop("WAYLAND_DISPLAY", None)
+    env.pop("RIVUK_WINDOWED", None)
+    if windowed:
+        env["RIVUK_WINDOWED"] = "1"
+        size = WINDOWED
+        origin = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
+    else:
+        size, origin = SCREEN, (0, 0)
+    name = "in a window" if windowed else "full screen"
+    screen = Screen(display)
+    times, rss, threads, objects = [], 0, 0, []
+    try:
+        for i in range(rounds):
+            guide, shown = start_once(rivuk, folder, env, screen, samples(title, origin, size))
+            if shown is None:
+                guide.kill()
+                print(f"{name}: the title picture never came: "
+                      f"{guide.communicate()[1].decode(errors='replace').strip()}")
+                return
+            times.append(shown * 1000)
+            if i == 0:
+                time.sleep(1.0)
+                rss, threads, objects = (resident_kib(guide.pid), thread_count(guide.pid),
+                                         shared_objects(guide.pid))
+            guide.terminate()
+            guide.wait()
+            # The next start should not find the last window still on the screen.
+            time.sleep(0.2)
+    finally:
+        screen.close()
+        server.terminate()
+        server.wait()
+    print(f"window {name}: start to title picture: median {statistics.median(times):.1f} ms, "
+          f"best {min(times):.1f} ms, worst {max(times):.1f} ms over {len(times)} starts")
+    print(f"window {name}: resident memory {rss / 1024:.1f} MiB, {threads} threads, "
+          f"{len(objects)} shared objects")
+
+
+def main():
+    rivuk, screenshot, data = (os.path.abspath(a) for a in sys.argv[1:4])
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+    folder = tempfile.mkdtemp()
+    try:
+        for name in ("SPRTTITL.PIC", "TIMEOUT.DAT"):
+            shutil.copy(os.path.join(data, name), folder)
+        subprocess.run([screenshot, "--keys", "", "title.png"], cwd=folder, check=True)
+        title = read_png(os.path.join(folder, "title.png"))
+        for windowed in (False, True):
+            measure(rivuk, title, folder, rounds, windowed)
+    finally:
+        shutil.rmtree(folder)
+
+
+main()
