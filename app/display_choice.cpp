@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/window_loader.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_platform.h"
-#ifdef RIVUK_HAVE_WINDOW
-#include "platform/window/window_platform.h"
-#endif
 
 namespace rivuk {
 namespace {
@@ -37,21 +35,15 @@ DisplayChoice terminal(std::string& why) {
 
 // The SDL2 window, full screen unless RIVUK_WINDOWED=1.
 DisplayChoice window() {
-#ifdef RIVUK_HAVE_WINDOW
-  std::string error;
-  auto platform = openWindowPlatform(windowOptionsFrom(std::getenv("RIVUK_WINDOWED")), error);
-  return {std::move(platform), error};
-#else
-  return {nullptr, "rivuk: this build has no window display (it was built without SDL2)"};
-#endif
+  WindowOpening opening = openWindowDisplay(windowFullScreen(std::getenv("RIVUK_WINDOWED")));
+  return {std::move(opening.platform), std::move(opening.error)};
 }
 
 // Without a setting: the window when there is a graphical display to open it on (a desktop,
-// or the Linux console itself through KMS/DRM); nothing otherwise, and then the terminal.
+// or the Linux console itself through KMS/DRM) and it really opens there; nothing otherwise,
+// and then the terminal.
 DisplayChoice windowWhereGraphical() {
-#ifdef RIVUK_HAVE_WINDOW
   if (graphicalDisplayAvailable()) return window();
-#endif
   return {};
 }
 

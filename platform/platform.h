@@ -58,6 +58,10 @@ class Platform {
   // ending then waits for no key.
   virtual bool consoleClosed() const = 0;
 
+  // True when the connection to the host display broke under the guide (the X server went
+  // away): the back-end has said so on standard error, and the run ends with status 1.
+  virtual bool connectionLost() const { return false; }
+
   // The end of the program: give the host display back as it was at the start.
   virtual void restoreStartMode(const DisplayState& display) = 0;
 };

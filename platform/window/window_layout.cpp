@@ -50,3 +50,20 @@ int columnUpscale(int pictureWidth, int screenWidth) {
 }
 
 }  // namespace rivuk
+
+namespace rivuk {
+
+WindowPlacement placeWindow(bool fullScreen, bool windowManager, PixelRect desktop,
+                            PixelRect windowed) {
+  const bool desktopKnown = desktop.width > 0 && desktop.height > 0;
+  if (!fullScreen) return {windowed, FullScreenWay::Windowed};
+  if (windowManager) {
+    // Made as large as the screen from the start too, so that it fills it even where the
+    // window manager is slow to answer.
+    return {desktopKnown ? desktop : windowed, FullScreenWay::WindowManager};
+  }
+  if (!desktopKnown) return {windowed, FullScreenWay::Windowed};
+  return {desktop, FullScreenWay::CoveringWindow};
+}
+
+}  // namespace rivuk

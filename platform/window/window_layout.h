@@ -39,3 +39,27 @@ bool columnsDivideEvenly(int pictureWidth, int screenWidth);
 int columnUpscale(int pictureWidth, int screenWidth);
 
 }  // namespace rivuk
+
+namespace rivuk {
+
+// Where the window goes at the start, and how it is made full screen.
+enum class FullScreenWay {
+  Windowed,        // a window, not full screen
+  WindowManager,   // asked of the window manager, which gives the window the whole screen
+  CoveringWindow,  // no window manager to ask: a borderless window the size of the screen
+};
+
+struct WindowPlacement {
+  PixelRect rect;  // x and y are meaningful only for a covering window
+  FullScreenWay fullScreen = FullScreenWay::Windowed;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// `desktop` is the screen's size (0 x 0 when unknown), `windowed` the window's size when it
+// is not full screen. Without a window manager nothing would make a window full screen (and
+// asking for it would only wait for an answer that never comes), so the window itself covers
+// the screen.
+WindowPlacement placeWindow(bool fullScreen, bool windowManager, PixelRect desktop,
+                            PixelRect windowed);
+
+}  // namespace rivuk

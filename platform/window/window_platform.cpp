@@ -3,13 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "platform/break_request.h"
 #include "platform/pacer.h"
 #include "platform/window/window_screen.h"
+#include "platform/window/window_signals.h"
 
 namespace rivuk {
 namespace {
@@ -25,7 +26,8 @@ bool redirected(int fd) {
 
 class WindowPlatform final : public Platform {
  public:
-  explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
+  WindowPlatform(std::unique_ptr<WindowScreen> screen, void (*raiseBreak)() noexcept)
+      : screen_(std::move(screen)), signals_(raiseBreak, screen_->wakeDescriptor()) {}
 
   // Hands a changed display to the window, sleeps until the poll is due (or a key comes),
   // and feeds the keystrokes that came to the keyboard: one poll at a time, whatever the
@@ -57,13 +59,27 @@ class WindowPlatform final : public Platform {
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override {
     show(display);
     const auto end = WindowScreen::Clock::now() + duration;
-    while (WindowScreen::Clock::now() < end && !screen_->closed()) screen_->waitForKeys(end);
+    while (WindowScreen::Clock::now() < end && !consoleClosed()) screen_->waitForKeys(end);
   }
 
-  bool consoleClosed() const override { return screen_->closed(); }
+  bool consoleClosed() const override {
+    return screen_->closed() || WindowSignals::endRequested();
+  }
+
+  bool connectionLost() const override { return screen_->connectionLost(); }
 
   // The window goes, and the host's own display is back.
-  void restoreStartMode(const DisplayState&) override { screen_->close(); }
+  void restoreStartMode(const DisplayState&) override {
+    screen_->close();
+    if (screen_->connectionLost() && !reportedLoss_) {
+      reportedLoss_ = true;
+      const char* display = std::getenv("DISPLAY");
+      const std::string report = "rivuk: the connection to the display " +
+                                 std::string(display ? display : "") +
+                                 " was lost; the guide has ended\n";
+      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
+    }
+  }
 
  private:
   void show(const DisplayState& display) {
@@ -73,35 +89,20 @@ class WindowPlatform final : public Platform {
   }
 
   std::unique_ptr<WindowScreen> screen_;
+  WindowSignals signals_;  // after the screen, whose descriptor the handlers write
   PollPacer pacer_;
+  bool reportedLoss_ = false;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<KeyEvent> keys_;
 };
 
 }  // namespace
 
-bool graphicalDisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  // /dev/tty1, /dev/tty2, ...: the machine's own console.
-  const char* tty = ttyname(STDIN_FILENO);
-  const std::string_view path = tty ? tty : "";
-  return path.size() > 8 && path.starts_with("/dev/tty") &&
-         std::isdigit(static_cast<unsigned char>(path[8]));
-}
-
-WindowOptions windowOptionsFrom(const char* windowedSetting) {
-  WindowOptions options;
-  options.fullScreen = !(windowedSetting && std::string_view(windowedSetting) == "1");
-  return options;
-}
-
 std::unique_ptr<Platform> openWindowPlatform(const WindowOptions& options, std::string& error) {
   auto screen = WindowScreen::open(options.fullScreen, error);
   if (!screen) return nullptr;
-  return std::make_unique<WindowPlatform>(std::move(screen));
+  return std::make_unique<WindowPlatform>(
+      std::move(screen), options.raiseBreak ? options.raiseBreak : &raiseBreakRequest);
 }
 
 }  // namespace rivuk

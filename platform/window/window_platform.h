@@ -2,6 +2,11 @@
 // The window display: an SDL2 window, full screen unless asked otherwise, that shows the
 // display state as the colour display did (through the shared renderer), turns SDL key
 // events into PC keystrokes, and paces the keyboard polls at 1000 a second.
+//
+// It ends as the terminal display does on SIGINT, SIGTERM and SIGHUP (see WindowSignals). When
+// the connection to its display breaks (the X server goes away), the guide ends as on a
+// closed window, "rivuk: the connection to the display ... was lost" goes to standard error,
+// and the run ends with status 1.
 
 #include <memory>
 #include <string>
@@ -12,15 +17,10 @@ namespace rivuk {
 
 struct WindowOptions {
   bool fullScreen = true;
+  // Raises the guide's break request from a signal handler; the request of this program's
+  // own guide, where the window display is a module loaded at run time.
+  void (*raiseBreak)() noexcept = nullptr;
 };
-
-// The options from the environment: RIVUK_WINDOWED=1 starts in a window.
-WindowOptions windowOptionsFrom(const char* windowedSetting);
-
-// Whether a window can be shown here: a desktop is named (DISPLAY or WAYLAND_DISPLAY), or
-// the program runs on a Linux virtual console, where SDL draws through KMS/DRM. A terminal
-// reached over the network is neither.
-bool graphicalDisplayAvailable();
 
 // Opens the window; on failure (no graphical display, say) returns null and says why in
 // `error`.

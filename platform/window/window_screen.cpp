@@ -1,25 +1,70 @@
 #include "platform/window/window_screen.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <optional>
 
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/key_map.h"
+#include "platform/window/renderer_choice.h"
+#include "platform/window/video_driver.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_layout.h"
+#include "platform/window/window_signals.h"
+#ifdef RIVUK_WINDOW_X11
+#include "platform/window/x11_display.h"
+#endif
 
 namespace rivuk {
 
 namespace {
 constexpr int kWindowedRowScale = 3;
 constexpr int kFallbackRefreshHz = 60;
-// The longest the SDL thread sleeps with nothing to do. SDL notices SIGINT and SIGTERM
-// when it next looks at its events, and a signal need not wake its thread.
-constexpr int kLongestSleep_ms = 100;
+// SDL's wait with no time limit: with nothing due the SDL thread sleeps until an event.
+constexpr int kNoTimeLimit = -1;
+
+void wake(int fd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+// The screen whose display connection is watched; told when it breaks.
+std::atomic<WindowScreen*> watchedScreen{nullptr};
+
+std::string noWindow(const std::string& why) { return "rivuk: no window could be opened: " + why; }
+
+// What the window may know of the display before it is made.
+struct DisplayFacts {
+  bool windowManager = true;  // off X, the compositor or the console makes it full screen
+  bool dri3 = true;
+  bool x11Unreachable = false;  // DISPLAY names an X server that does not answer
+};
+
+DisplayFacts displayFacts([[maybe_unused]] std::string_view driver) {
+  DisplayFacts facts;
+#ifdef RIVUK_WINDOW_X11
+  if (driver == "x11") {
+    if (const auto x = probeX11Display(nullptr)) {
+      facts.windowManager = x->windowManager;
+      facts.dri3 = x->dri3;
+    }
+  } else if (const char* display = std::getenv("DISPLAY"); display && *display) {
+    facts.x11Unreachable = !probeX11Display(display).has_value();
+  }
+#endif
+  return facts;
+}
+
 }  // namespace
 
 // Everything that runs on the SDL thread.
@@ -35,6 +80,9 @@ class WindowScreen::Thread {
   // Opens the window; the empty text on success, else why not.
   std::string open(bool fullScreen);
   void run();
+  // The display connection broke: nothing of SDL may be called any more.
+  static void connectionLost();
+  void watchConnection();
 
  private:
   void handle(const SDL_Event& event);
@@ -58,6 +106,9 @@ class WindowScreen::Thread {
   SDL_Texture* intermediate_ = nullptr;  // the picture with whole-pixel columns, to shrink
   bool sdlStarted_ = false;
   bool stop_ = false;
+  bool fullScreen_ = false;
+  FullScreenWay fullScreenWay_ = FullScreenWay::WindowManager;
+  PixelRect desktop_;
 
   DisplayState display_;  // the state being shown
   bool blinks_ = false;   // it has blinking cells
@@ -75,10 +126,27 @@ class WindowScreen::Thread {
 std::string WindowScreen::Thread::open(bool fullScreen) {
   // A guide on a kiosk screen stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    return std::string("rivuk: no window could be opened: ") + SDL_GetError();
-  }
+  // The window display has signal handlers of its own (WindowSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
   sdlStarted_ = true;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const DisplayFacts facts = displayFacts(driver);
+  if (!videoDriverAccepted(driver, std::getenv("SDL_VIDEODRIVER"))) {
+    std::string why = "no graphical display answers";
+    if (facts.x11Unreachable) why += " (DISPLAY=" + std::string(std::getenv("DISPLAY")) + ")";
+    return noWindow(why + "; SDL would draw with its " + std::string(driver) +
+                    " driver, where nobody sees it (SDL_VIDEODRIVER=" + std::string(driver) +
+                    " asks for that)");
+  }
+  const RendererChoice renderer = chooseRenderer(hostRendererFacts(facts.dri3));
+  if (!renderer.error.empty()) return renderer.error;
+  const bool software = renderer.renderer == Renderer::Software;
+  if (software) {
+    // SDL's renderer that draws into the window's own image: no GL, no GL libraries.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   shared_.wakeEvent_ = SDL_RegisterEvents(1);
 
   int rowScale = kWindowedRowScale;
@@ -90,20 +158,28 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
           std::chrono::duration<double>(1.0 / desktop.refresh_rate));
     }
   }
-  const PixelRect windowed = windowSizeFor(rowScale);
-  // Full screen, the window is made as large as the screen from the start, so that it fills
-  // the screen even where nothing else makes it do so (no window manager); it takes its
-  // window size when Alt+Enter makes it a window.
-  PixelRect size = windowed;
-  if (fullScreen && desktop.w > 0 && desktop.h > 0) size = {0, 0, desktop.w, desktop.h};
+  windowed_ = windowSizeFor(rowScale);
+  desktop_ = {0, 0, desktop.w, desktop.h};
+  // The window is made once, where and as large as it is to be: moving or resizing it later
+  // would wait for a window manager's answer.
+  const WindowPlacement place = placeWindow(fullScreen, facts.windowManager, desktop_, windowed_);
+  fullScreen_ = place.fullScreen != FullScreenWay::Windowed;
+  fullScreenWay_ = facts.windowManager ? FullScreenWay::WindowManager : FullScreenWay::CoveringWindow;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("RIVUK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, flags);
-  if (!window_) return std::string("rivuk: no window could be opened: ") + SDL_GetError();
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (place.fullScreen == FullScreenWay::WindowManager) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (place.fullScreen == FullScreenWay::CoveringWindow) {
+    flags |= SDL_WINDOW_BORDERLESS;
+    x = place.rect.x;
+    y = place.rect.y;
+  }
+  if (!software) flags |= SDL_WINDOW_OPENGL;  // so that the GL renderer need not make it anew
+  window_ = SDL_CreateWindow("RIVUK", x, y, place.rect.width, place.rect.height, flags);
+  if (!window_) return noWindow(SDL_GetError());
   setWindowIcon(window_);
-  windowed_ = windowed;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  watchConnection();
+  const Uint32 kind = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  renderer_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
   SDL_ShowCursor(SDL_DISABLE);
@@ -112,7 +188,25 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   return {};
 }
 
+void WindowScreen::Thread::watchConnection() {
+#ifdef RIVUK_WINDOW_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    watchedScreen.store(&shared_);
+    watchX11Connection(info.info.x11.display, &Thread::connectionLost);
+  }
+#endif
+}
+
+void WindowScreen::Thread::connectionLost() {
+  if (WindowScreen* screen = watchedScreen.load()) screen->lost_.store(true);
+}
+
 void WindowScreen::Thread::closeWindow() {
+  // With its connection gone, SDL can only fail: the window is left to the end of the
+  // process.
+  if (shared_.lost_.load()) return;
   if (intermediate_) SDL_DestroyTexture(intermediate_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -129,13 +223,19 @@ void WindowScreen::Thread::run() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, sleepLimit_ms(Clock::now())) == 1) {
       handle(event);
-      while (SDL_PollEvent(&event)) handle(event);
+      while (!shared_.lost_.load() && SDL_PollEvent(&event)) handle(event);
+    }
+    if (shared_.lost_.load()) {
+      // The display has gone: the guide ends as when the window is closed.
+      shared_.closed_.store(true);
+      stop_ = true;
     }
     // The host's events are all in: a key press still waiting for its text typed none.
     assembler_.flush(keys_);
     handOver();
-    drawIfDue(Clock::now());
+    if (!stop_) drawIfDue(Clock::now());
   }
+  wake(shared_.wakeFd_);  // the guide may be waiting for a window that has gone
 }
 
 void WindowScreen::Thread::handle(const SDL_Event& event) {
@@ -145,13 +245,10 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      // The window's close button, the window manager, SIGTERM or SIGINT: the console is
-      // gone, and the guide's next poll ends the host, with no key prompt.
-      {
-        std::lock_guard lock(shared_.mutex_);
-        shared_.closed_.store(true);
-      }
-      shared_.keysArrived_.notify_all();
+      // The window's close button or the window manager: the console is gone, and the
+      // guide's next poll ends the host, with no key prompt.
+      shared_.closed_.store(true);
+      wake(shared_.wakeFd_);
       break;
     case SDL_KEYDOWN:
       keyDown(event.key);
@@ -197,7 +294,7 @@ void WindowScreen::Thread::handOver() {
   if (keys_.empty()) return;
   shared_.keys_.insert(shared_.keys_.end(), keys_.begin(), keys_.end());
   keys_.clear();
-  shared_.keysArrived_.notify_all();
+  wake(shared_.wakeFd_);
 }
 
 void WindowScreen::Thread::takeDisplay() {
@@ -211,9 +308,16 @@ void WindowScreen::Thread::takeDisplay() {
 }
 
 void WindowScreen::Thread::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (full) {
+  fullScreen_ = !fullScreen_;
+  if (fullScreenWay_ == FullScreenWay::WindowManager) {
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    SDL_SetWindowBordered(window_, fullScreen_ ? SDL_FALSE : SDL_TRUE);
+  }
+  if (fullScreen_ && fullScreenWay_ == FullScreenWay::CoveringWindow) {
+    SDL_SetWindowPosition(window_, desktop_.x, desktop_.y);
+    SDL_SetWindowSize(window_, desktop_.width, desktop_.height);
+  } else if (!fullScreen_) {
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
@@ -227,10 +331,10 @@ int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
     const auto toggle = start_ + nextBlinkToggle(now - start_);
     if (!due || toggle < *due) due = toggle;
   }
-  if (!due) return kLongestSleep_ms;
+  if (!due) return kNoTimeLimit;
   if (*due <= now) return 0;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
-  return static_cast<int>(std::min<long long>(left, kLongestSleep_ms));
+  return static_cast<int>(std::min<long long>(left, 1000));
 }
 
 void WindowScreen::Thread::drawIfDue(Clock::time_point now) {
@@ -304,16 +408,26 @@ void WindowScreen::Thread::drawPicture(const Frame& picture, const WindowLayout&
 
 std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& error) {
   std::unique_ptr<WindowScreen> screen(new WindowScreen());
+  screen->wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (screen->wakeFd_ < 0) {
+    error = noWindow(std::string("no eventfd: ") + std::strerror(errno));
+    return nullptr;
+  }
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   WindowScreen& shared = *screen;
-  screen->thread_ = std::thread([&shared, fullScreen, &opened] {
-    Thread sdl(shared);
-    const std::string failure = sdl.open(fullScreen);
-    const bool ok = failure.empty();
-    opened.set_value(failure);  // `opened` is not touched after this
-    if (ok) sdl.run();
-  });
+  {
+    // The signals are the guide thread's to take; SDL's thread and the threads it starts
+    // never see them.
+    const WindowSignals::Blocked blocked;
+    screen->thread_ = std::thread([&shared, fullScreen, &opened] {
+      Thread sdl(shared);
+      const std::string failure = sdl.open(fullScreen);
+      const bool ok = failure.empty();
+      opened.set_value(failure);  // `opened` is not touched after this
+      if (ok) sdl.run();
+    });
+  }
   error = result.get();
   if (!error.empty()) {
     screen->thread_.join();
@@ -322,7 +436,10 @@ std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& e
   return screen;
 }
 
-WindowScreen::~WindowScreen() { close(); }
+WindowScreen::~WindowScreen() {
+  close();
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
 
 void WindowScreen::show(const DisplayState& display) {
   {
@@ -330,15 +447,35 @@ void WindowScreen::show(const DisplayState& display) {
     display_ = display;
     displayChanged_ = true;
   }
-  SDL_Event wake{};
-  wake.type = wakeEvent_;
-  SDL_PushEvent(&wake);
+  if (lost_.load()) return;
+  SDL_Event wakeUp{};
+  wakeUp.type = wakeEvent_;
+  SDL_PushEvent(&wakeUp);
+}
+
+bool WindowScreen::keysWaiting() {
+  std::lock_guard lock(mutex_);
+  return !keys_.empty();
 }
 
 bool WindowScreen::waitForKeys(Clock::time_point until) {
-  std::unique_lock lock(mutex_);
-  return keysArrived_.wait_until(lock, until, [this] { return !keys_.empty() || closed(); }) &&
-         !keys_.empty();
+  for (;;) {
+    if (keysWaiting()) return true;
+    if (closed()) return false;
+    const auto now = Clock::now();
+    if (now >= until) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                        static_cast<long>(left % 1'000'000'000)};
+    pollfd pfd{wakeFd_, POLLIN, 0};
+    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
+    if (ready > 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    } else if (ready < 0) {
+      return keysWaiting();  // a signal: news for the poll to act on
+    }
+  }
 }
 
 void WindowScreen::takeKeys(std::vector<KeyEvent>& out) {
@@ -353,9 +490,11 @@ void WindowScreen::close() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  SDL_Event wake{};
-  wake.type = wakeEvent_;
-  SDL_PushEvent(&wake);
+  if (!lost_.load()) {
+    SDL_Event wakeUp{};
+    wakeUp.type = wakeEvent_;
+    SDL_PushEvent(&wakeUp);
+  }
   thread_.join();
 }
 

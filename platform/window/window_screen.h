@@ -3,12 +3,11 @@
 // sleeps in SDL's event wait, turns key events into PC keystrokes, and draws a frame only
 // when the display state changed, a blink phase flipped or the window needs it, never more
 // often than the display refreshes. The guide's thread hands display states in and takes
-// keystrokes out, and never touches SDL; so an idle guide costs a sleeping thread and a
-// short wake-up per poll.
+// keystrokes out, and never touches SDL: it sleeps in ppoll on an eventfd that the SDL thread
+// writes when keys wait or the window has gone (and the signal handlers write too).
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,7 +24,7 @@ class WindowScreen {
   using Clock = std::chrono::steady_clock;
 
   // Starts the SDL thread and opens the window, full screen or not; null with the reason in
-  // `error` when no window can be opened.
+  // `error` when no window can be opened, or when SDL could only draw where nobody sees.
   static std::unique_ptr<WindowScreen> open(bool fullScreen, std::string& error);
 
   WindowScreen(const WindowScreen&) = delete;
@@ -34,29 +33,35 @@ class WindowScreen {
 
   // From the guide's thread: show this display state (copied; call it when it changed).
   void show(const DisplayState& display);
-  // Sleeps until `until`, or until a keystroke waits or the window is closed; true when
-  // keystrokes wait.
+  // Sleeps until `until`, or until a keystroke waits, the window is closed or a signal
+  // comes; true when keystrokes wait.
   bool waitForKeys(Clock::time_point until);
   // Moves the keystrokes that arrived since the last call into `out`.
   void takeKeys(std::vector<KeyEvent>& out);
-  // The window was closed (its button, the window manager, SIGTERM or SIGINT).
+  // The window was closed (its button, the window manager) or its display has gone.
   bool closed() const { return closed_.load(); }
+  // The connection to the display broke under the window (the X server went away).
+  bool connectionLost() const { return lost_.load(); }
+  // What the guide's thread sleeps on; a write of 1 wakes it.
+  int wakeDescriptor() const { return wakeFd_; }
   // Closes the window and ends the SDL thread; safe to call twice.
   void close();
 
  private:
   class Thread;
   WindowScreen() = default;
+  bool keysWaiting();
 
   // What the two threads share, under `mutex_`.
   std::mutex mutex_;
-  std::condition_variable keysArrived_;
   DisplayState display_;
   bool displayChanged_ = false;
   std::vector<KeyEvent> keys_;
   bool stopping_ = false;
 
   std::atomic<bool> closed_{false};
+  std::atomic<bool> lost_{false};
+  int wakeFd_ = -1;              // eventfd: keys wait, or the window has gone
   std::uint32_t wakeEvent_ = 0;  // SDL user event that wakes the SDL thread
   std::thread thread_;
 

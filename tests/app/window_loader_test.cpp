@@ -5,17 +5,29 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/window/window_platform.h"
+#include "app/display_choice.h"
+#include "app/window_loader.h"
 
 namespace rivuk {
 namespace {
 
 TEST(WindowOptions, FullScreenUnlessWindowedIsOne) {
-  EXPECT_TRUE(windowOptionsFrom(nullptr).fullScreen);
-  EXPECT_TRUE(windowOptionsFrom("").fullScreen);
-  EXPECT_TRUE(windowOptionsFrom("0").fullScreen);
-  EXPECT_FALSE(windowOptionsFrom("1").fullScreen);
+  EXPECT_TRUE(windowFullScreen(nullptr));
+  EXPECT_TRUE(windowFullScreen(""));
+  EXPECT_TRUE(windowFullScreen("0"));
+  EXPECT_FALSE(windowFullScreen("1"));
+}
+
+TEST(WindowModule, IsLookedForBesideTheProgramThenWhereTheInstallPutsIt) {
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(windowModulePaths("/opt/rivuk/bin/rivuk", "../lib/rivuk"),
+            (Paths{"/opt/rivuk/bin/rivuk-window.so", "/opt/rivuk/bin/../lib/rivuk/rivuk-window.so"}));
+  EXPECT_EQ(windowModulePaths("/usr/bin/rivuk", "../lib/rivuk/"),
+            (Paths{"/usr/bin/rivuk-window.so", "/usr/bin/../lib/rivuk/rivuk-window.so"}));
+  EXPECT_EQ(windowModulePaths("/build/app/rivuk", ""), (Paths{"/build/app/rivuk-window.so"}));
+  EXPECT_EQ(windowModulePaths("", "../lib/rivuk"), Paths{}) << "no executable path known";
 }
 
 // Sets an environment variable for the length of a test, and puts it back.
@@ -61,6 +73,21 @@ TEST(WindowOptions, AGraphicalDisplayIsADesktopNamedInTheEnvironment) {
     if (tty && std::string(tty).starts_with("/dev/tty")) GTEST_SKIP() << "run on a console";
     EXPECT_FALSE(graphicalDisplayAvailable());
   }
+}
+
+}  // namespace
+}  // namespace rivuk
+
+namespace rivuk {
+namespace {
+
+// This test program has no window module beside it, as a build without SDL has none.
+TEST(WindowModule, WithoutItTheWindowIsNotAvailableAndSaysWhy) {
+  ScopedEnv display("DISPLAY", ":0");
+  const DisplayChoice choice = chooseDisplay("window", nullptr);
+  EXPECT_EQ(choice.platform, nullptr);
+  EXPECT_NE(choice.error.find("has no window display"), std::string::npos) << choice.error;
+  EXPECT_NE(choice.error.find("rivuk-window.so"), std::string::npos) << choice.error;
 }
 
 }  // namespace

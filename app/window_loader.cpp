@@ -1,0 +1,95 @@
+#include "app/window_loader.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/break_request.h"
+#include "platform/window/window_module.h"
+
+#ifndef RIVUK_WINDOW_MODULE_DIR
+#define RIVUK_WINDOW_MODULE_DIR "../lib/rivuk"
+#endif
+
+namespace rivuk {
+namespace {
+
+std::string executablePath() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+struct LoadedModule {
+  WindowModuleOpenEntry open = nullptr;
+  std::string error;
+};
+
+LoadedModule loadModule() {
+  std::string tried;
+  for (const std::string& path : windowModulePaths(executablePath(), RIVUK_WINDOW_MODULE_DIR)) {
+    if (::access(path.c_str(), F_OK) != 0) {
+      tried += (tried.empty() ? "" : " or ") + path;
+      continue;
+    }
+    // Never closed: SDL leaves handlers and threads of its own behind.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return {nullptr, "rivuk: the window display cannot be loaded: " + std::string(::dlerror())};
+    auto version = reinterpret_cast<WindowModuleVersionEntry>(
+        ::dlsym(module, kWindowModuleVersionSymbol));
+    auto open = reinterpret_cast<WindowModuleOpenEntry>(::dlsym(module, kWindowModuleOpenSymbol));
+    if (!version || !open || version() != kWindowModuleVersion) {
+      return {nullptr, "rivuk: " + path + " is a window display of another version of rivuk"};
+    }
+    return {open, {}};
+  }
+  return {nullptr, "rivuk: this rivuk has no window display (no " + tried + ")"};
+}
+
+}  // namespace
+
+bool graphicalDisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  // /dev/tty1, /dev/tty2, ...: the machine's own console.
+  const char* tty = ttyname(STDIN_FILENO);
+  const std::string_view path = tty ? tty : "";
+  return path.size() > 8 && path.starts_with("/dev/tty") &&
+         std::isdigit(static_cast<unsigned char>(path[8]));
+}
+
+bool windowFullScreen(const char* windowedSetting) {
+  return !(windowedSetting && std::string_view(windowedSetting) == "1");
+}
+
+std::vector<std::string> windowModulePaths(std::string_view executable,
+                                           std::string_view installedFolder) {
+  const std::size_t slash = executable.rfind('/');
+  if (slash == std::string_view::npos) return {};
+  const std::string folder(executable.substr(0, slash + 1));
+  std::vector<std::string> paths{folder + kWindowModuleFile};
+  if (!installedFolder.empty()) {
+    std::string installed = folder + std::string(installedFolder);
+    if (installed.back() != '/') installed += '/';
+    paths.push_back(installed + kWindowModuleFile);
+  }
+  return paths;
+}
+
+WindowOpening openWindowDisplay(bool fullScreen) {
+  static const LoadedModule module = loadModule();
+  if (!module.open) return {nullptr, false, module.error};
+  WindowModuleRequest request;
+  request.fullScreen = fullScreen;
+  request.raiseBreak = &raiseBreakRequest;
+  WindowOpening opening;
+  opening.moduleFound = true;
+  opening.platform.reset(module.open(&request, &opening.error));
+  return opening;
+}
+
+}  // namespace rivuk

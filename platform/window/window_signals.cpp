@@ -1,0 +1,67 @@
+#include "platform/window/window_signals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+namespace rivuk {
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler shares with the guide's thread.
+std::atomic<void (*)() noexcept> breakRaiser{nullptr};
+std::atomic<int> wakeDescriptor{-1};
+std::atomic<int> interrupts{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void onSignal(int signal) {
+  const int savedErrno = errno;
+  if (signal != SIGINT || interrupts.fetch_add(1) >= 1) ending.store(true);
+  if (auto* raiseBreak = breakRaiser.load()) raiseBreak();
+  if (const int fd = wakeDescriptor.load(); fd >= 0) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+  }
+  errno = savedErrno;
+}
+
+}  // namespace
+
+WindowSignals::WindowSignals(void (*raiseBreak)() noexcept, int wakeFd) {
+  static_assert(sizeof kSignals / sizeof kSignals[0] == kCount);
+  breakRaiser.store(raiseBreak);
+  wakeDescriptor.store(wakeFd);
+  interrupts.store(0);
+  ending.store(false);
+  for (int i = 0; i < kCount; ++i) {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kSignals[i], &action, &previous_[i]);
+  }
+}
+
+WindowSignals::~WindowSignals() {
+  for (int i = 0; i < kCount; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  wakeDescriptor.store(-1);
+  breakRaiser.store(nullptr);
+}
+
+bool WindowSignals::endRequested() noexcept { return ending.load(); }
+
+WindowSignals::Blocked::Blocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kSignals) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+WindowSignals::Blocked::~Blocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
+}  // namespace rivuk

@@ -1,0 +1,73 @@
+#include "platform/window/x11_display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+
+namespace rivuk {
+namespace {
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The window a _NET_SUPPORTING_WM_CHECK property of `window` names, or None.
+Window checkWindowOf(Display* display, Window window, Atom check) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = None;
+  if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1 && data) {
+    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data) XFree(data);
+  return named;
+}
+
+// A window manager that follows the desktop conventions names a window of its own on the
+// root window, and that window names itself; a name left behind by one that has ended names
+// a window that is gone.
+bool windowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const Window named = checkWindowOf(display, DefaultRootWindow(display), check);
+  if (named == None) return false;
+  XErrorHandler previous = XSetErrorHandler(ignoreErrors);  // BadWindow, when it is gone
+  const bool alive = checkWindowOf(display, named, check) == named;
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return alive;
+}
+
+std::atomic<void (*)()> lostHandler{nullptr};
+
+int onIoError(Display*) {
+  if (auto* handler = lostHandler.load()) handler();
+  return 0;
+}
+
+// Instead of exit(): back to the caller, with the connection marked broken.
+void onIoErrorExit(Display*, void*) {}
+
+}  // namespace
+
+std::optional<X11Facts> probeX11Display(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return std::nullopt;
+  X11Facts facts;
+  facts.windowManager = windowManagerRuns(display);
+  int opcode = 0, event = 0, error = 0;
+  facts.dri3 = XQueryExtension(display, "DRI3", &opcode, &event, &error) == True;
+  XCloseDisplay(display);
+  return facts;
+}
+
+void watchX11Connection(void* display, void (*onLost)()) {
+  lostHandler.store(onLost);
+  XSetIOErrorHandler(onIoError);
+  XSetIOErrorExitHandler(static_cast<Display*>(display), onIoErrorExit, nullptr);
+}
+
+}  // namespace rivuk
