@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/window_loader.h"
+#include "platform/graphical_display.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
 #include "platform/terminal/terminal_platform.h"

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "platform/break_request.h"
@@ -49,18 +48,6 @@ LoadedModule loadModule() {
 }
 
 }  // namespace
-
-bool graphicalDisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  // /dev/tty1, /dev/tty2, ...: the machine's own console.
-  const char* tty = ttyname(STDIN_FILENO);
-  const std::string_view path = tty ? tty : "";
-  return path.size() > 8 && path.starts_with("/dev/tty") &&
-         std::isdigit(static_cast<unsigned char>(path[8]));
-}
 
 bool windowFullScreen(const char* windowedSetting) {
   return !(windowedSetting && std::string_view(windowedSetting) == "1");

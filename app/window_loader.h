@@ -12,11 +12,6 @@
 
 namespace rivuk {
 
-// Whether a window can be shown here: a desktop is named (DISPLAY or WAYLAND_DISPLAY), or
-// the program runs on a Linux virtual console, where SDL draws through KMS/DRM. A terminal
-// reached over the network is neither.
-bool graphicalDisplayAvailable();
-
 // Full screen unless RIVUK_WINDOWED is 1.
 bool windowFullScreen(const char* windowedSetting);
 

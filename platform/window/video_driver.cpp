@@ -30,4 +30,13 @@ bool videoDriverAccepted(std::string_view driver, const char* requested) {
   return !unseen || (requested && named(driver, requested));
 }
 
+std::vector<std::string> videoDriversToTry(const char* display, const char* waylandDisplay,
+                                           bool onVirtualConsole) {
+  std::vector<std::string> drivers;
+  if (display && *display) drivers.emplace_back("x11");
+  if (waylandDisplay && *waylandDisplay) drivers.emplace_back("wayland");
+  if (onVirtualConsole) drivers.emplace_back("kmsdrm");
+  return drivers;
+}
+
 }  // namespace rivuk

@@ -3,12 +3,20 @@
 // of them would run unseen. SDL falls back to them when no real display answers, so the
 // window takes them only when SDL_VIDEODRIVER names them.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace rivuk {
 
 // Whether the window may run on the video driver SDL chose, `driver`, given SDL_VIDEODRIVER
 // (`requested`, null when unset; a driver name or a comma-separated list of them).
 bool videoDriverAccepted(std::string_view driver, const char* requested);
+
+// The drivers to try, in order, when SDL_VIDEODRIVER is unset: X11 where DISPLAY names a
+// server, Wayland where WAYLAND_DISPLAY names a compositor, the kernel's mode setting on a
+// virtual console; none of them otherwise, and never one that nobody sees.
+std::vector<std::string> videoDriversToTry(const char* display, const char* waylandDisplay,
+                                           bool onVirtualConsole);
 
 }  // namespace rivuk

@@ -13,6 +13,7 @@
 #include <future>
 #include <optional>
 
+#include "platform/graphical_display.h"
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/key_map.h"
@@ -47,9 +48,9 @@ std::string noWindow(const std::string& why) { return "rivuk: no window could be
 struct DisplayFacts {
   bool windowManager = true;  // off X, the compositor or the console makes it full screen
   bool dri3 = true;
-  bool x11Unreachable = false;  // DISPLAY names an X server that does not answer
 };
 
+// What the window may know of the X server before it is made.
 DisplayFacts displayFacts([[maybe_unused]] std::string_view driver) {
   DisplayFacts facts;
 #ifdef RIVUK_WINDOW_X11
@@ -58,11 +59,45 @@ DisplayFacts displayFacts([[maybe_unused]] std::string_view driver) {
       facts.windowManager = x->windowManager;
       facts.dri3 = x->dri3;
     }
-  } else if (const char* display = std::getenv("DISPLAY"); display && *display) {
-    facts.x11Unreachable = !probeX11Display(display).has_value();
   }
 #endif
   return facts;
+}
+
+// Whether an X server answers at DISPLAY; without Xlib of our own, SDL finds out.
+bool x11Answers() {
+#ifdef RIVUK_WINDOW_X11
+  return probeX11Display(nullptr).has_value();
+#else
+  return true;
+#endif
+}
+
+// Starts SDL's video on the first of the real displays named in the environment that
+// answers; SDL_VIDEODRIVER, when set, is SDL's to follow. The empty text on success.
+std::string startVideo() {
+  if (const char* requested = std::getenv("SDL_VIDEODRIVER"); requested && *requested) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
+    return {};
+  }
+  const auto drivers =
+      videoDriversToTry(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), onVirtualConsole());
+  if (drivers.empty()) {
+    return noWindow("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set, and this "
+                    "is no virtual console)");
+  }
+  std::string why;
+  for (const std::string& driver : drivers) {
+    if (driver == "x11" && !x11Answers()) {
+      why += (why.empty() ? "" : "; ") + std::string("no X server answers at DISPLAY=") +
+             std::getenv("DISPLAY");
+      continue;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return {};
+    why += (why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+  }
+  return noWindow(why);
 }
 
 }  // namespace
@@ -128,17 +163,15 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window display has signal handlers of its own (WindowSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
+  if (std::string failure = startVideo(); !failure.empty()) return failure;
   sdlStarted_ = true;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  const DisplayFacts facts = displayFacts(driver);
   if (!videoDriverAccepted(driver, std::getenv("SDL_VIDEODRIVER"))) {
-    std::string why = "no graphical display answers";
-    if (facts.x11Unreachable) why += " (DISPLAY=" + std::string(std::getenv("DISPLAY")) + ")";
-    return noWindow(why + "; SDL would draw with its " + std::string(driver) +
+    return noWindow("SDL would draw with its " + std::string(driver) +
                     " driver, where nobody sees it (SDL_VIDEODRIVER=" + std::string(driver) +
                     " asks for that)");
   }
+  const DisplayFacts facts = displayFacts(driver);
   const RendererChoice renderer = chooseRenderer(hostRendererFacts(facts.dri3));
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
@@ -200,7 +233,13 @@ void WindowScreen::Thread::watchConnection() {
 }
 
 void WindowScreen::Thread::connectionLost() {
-  if (WindowScreen* screen = watchedScreen.load()) screen->lost_.store(true);
+  WindowScreen* screen = watchedScreen.load();
+  if (!screen || screen->lost_.exchange(true)) return;
+  // Called within SDL's wait for events, which would go on waiting on a connection that has
+  // ended: an event of ours ends the wait.
+  SDL_Event wakeUp{};
+  wakeUp.type = screen->wakeEvent_;
+  SDL_PushEvent(&wakeUp);
 }
 
 void WindowScreen::Thread::closeWindow() {

@@ -9,6 +9,7 @@
 
 #include "app/display_choice.h"
 #include "app/window_loader.h"
+#include "platform/graphical_display.h"
 
 namespace rivuk {
 namespace {
