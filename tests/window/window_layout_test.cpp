@@ -34,6 +34,35 @@ TEST(WindowLayout, PictureAsLargeAsFitsAtFourByThreeWithWholeRowsCentred) {
   }
 }
 
+TEST(WindowPlacement, FullScreenWithoutAWindowManagerIsAWindowCoveringTheScreen) {
+  const PixelRect desktop{0, 0, 1920, 1080};
+  const PixelRect windowed{0, 0, 880, 660};
+  const PixelRect unknown{};
+  struct Case {
+    const char* name;
+    bool fullScreen, windowManager;
+    PixelRect desktop;
+    WindowPlacement expected;
+  };
+  const Case cases[] = {
+      {"full screen, asked of the window manager", true, true, desktop,
+       {desktop, FullScreenWay::WindowManager}},
+      {"full screen with nobody to ask", true, false, desktop,
+       {desktop, FullScreenWay::CoveringWindow}},
+      {"a window, with a window manager", false, true, desktop,
+       {windowed, FullScreenWay::Windowed}},
+      {"a window, without one", false, false, desktop, {windowed, FullScreenWay::Windowed}},
+      {"screen size unknown, a window manager to ask", true, true, unknown,
+       {windowed, FullScreenWay::WindowManager}},
+      {"screen size unknown and nobody to ask: a window", true, false, unknown,
+       {windowed, FullScreenWay::Windowed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(placeWindow(c.fullScreen, c.windowManager, c.desktop, windowed), c.expected);
+  }
+}
+
 TEST(WindowLayout, WindowSizeHoldsThePictureAndItsBand) {
   EXPECT_EQ(windowSizeFor(3), (PixelRect{0, 0, 880, 660}));
   EXPECT_EQ(windowSizeFor(1), (PixelRect{0, 0, 293, 220}));
