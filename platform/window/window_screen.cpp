@@ -118,6 +118,9 @@ class WindowScreen::Thread {
   // The display connection broke: nothing of SDL may be called any more.
   static void connectionLost();
   void watchConnection();
+  // Sleeps until SDL may have events, the guide's thread has news, or `timeout_ms` passes
+  // (-1: no limit).
+  void waitForEvents(int timeout_ms);
 
  private:
   void handle(const SDL_Event& event);
@@ -144,6 +147,7 @@ class WindowScreen::Thread {
   bool fullScreen_ = false;
   FullScreenWay fullScreenWay_ = FullScreenWay::WindowManager;
   PixelRect desktop_;
+  int connectionFd_ = -1;  // the X connection, where the SDL thread waits on it itself
 
   DisplayState display_;  // the state being shown
   bool blinks_ = false;   // it has blinking cells
@@ -228,18 +232,30 @@ void WindowScreen::Thread::watchConnection() {
   if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     watchedScreen.store(&shared_);
     watchX11Connection(info.info.x11.display, &Thread::connectionLost);
+    // SDL's own wait would spin on a connection that has broken: the SDL thread waits on it
+    // itself.
+    connectionFd_ = x11ConnectionDescriptor(info.info.x11.display);
+    shared_.ownWait_ = true;
   }
 #endif
 }
 
 void WindowScreen::Thread::connectionLost() {
-  WindowScreen* screen = watchedScreen.load();
-  if (!screen || screen->lost_.exchange(true)) return;
-  // Called within SDL's wait for events, which would go on waiting on a connection that has
-  // ended: an event of ours ends the wait.
-  SDL_Event wakeUp{};
-  wakeUp.type = screen->wakeEvent_;
-  SDL_PushEvent(&wakeUp);
+  if (WindowScreen* screen = watchedScreen.load()) screen->lost_.store(true);
+}
+
+void WindowScreen::Thread::waitForEvents(int timeout_ms) {
+  if (!shared_.ownWait_) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+    return;
+  }
+  // Xlib has taken in every event waiting (the last SDL_PollEvent found none), so nothing is
+  // missed by waiting on the connection itself.
+  pollfd fds[] = {{connectionFd_, POLLIN, 0}, {shared_.sdlWakeFd_, POLLIN, 0}};
+  if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(shared_.sdlWakeFd_, &count, sizeof count);
+  }
 }
 
 void WindowScreen::Thread::closeWindow() {
@@ -259,11 +275,10 @@ void WindowScreen::Thread::closeWindow() {
 
 void WindowScreen::Thread::run() {
   while (!stop_) {
+    waitForEvents(sleepLimit_ms(Clock::now()));
+    takeDisplay();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, sleepLimit_ms(Clock::now())) == 1) {
-      handle(event);
-      while (!shared_.lost_.load() && SDL_PollEvent(&event)) handle(event);
-    }
+    while (!shared_.lost_.load() && SDL_PollEvent(&event)) handle(event);
     if (shared_.lost_.load()) {
       // The display has gone: the guide ends as when the window is closed.
       shared_.closed_.store(true);
@@ -448,7 +463,8 @@ void WindowScreen::Thread::drawPicture(const Frame& picture, const WindowLayout&
 std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& error) {
   std::unique_ptr<WindowScreen> screen(new WindowScreen());
   screen->wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (screen->wakeFd_ < 0) {
+  screen->sdlWakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (screen->wakeFd_ < 0 || screen->sdlWakeFd_ < 0) {
     error = noWindow(std::string("no eventfd: ") + std::strerror(errno));
     return nullptr;
   }
@@ -477,7 +493,9 @@ std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& e
 
 WindowScreen::~WindowScreen() {
   close();
-  if (wakeFd_ >= 0) ::close(wakeFd_);
+  for (const int fd : {wakeFd_, sdlWakeFd_}) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 void WindowScreen::show(const DisplayState& display) {
@@ -486,7 +504,14 @@ void WindowScreen::show(const DisplayState& display) {
     display_ = display;
     displayChanged_ = true;
   }
-  if (lost_.load()) return;
+  wakeSdlThread();
+}
+
+void WindowScreen::wakeSdlThread() {
+  if (ownWait_) {
+    wake(sdlWakeFd_);
+    return;
+  }
   SDL_Event wakeUp{};
   wakeUp.type = wakeEvent_;
   SDL_PushEvent(&wakeUp);
@@ -529,11 +554,7 @@ void WindowScreen::close() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  if (!lost_.load()) {
-    SDL_Event wakeUp{};
-    wakeUp.type = wakeEvent_;
-    SDL_PushEvent(&wakeUp);
-  }
+  if (!lost_.load()) wakeSdlThread();
   thread_.join();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The SDL side of the window display. SDL lives on a thread of its own that owns the window,
-// sleeps in SDL's event wait, turns key events into PC keystrokes, and draws a frame only
-// when the display state changed, a blink phase flipped or the window needs it, never more
-// often than the display refreshes. The guide's thread hands display states in and takes
-// keystrokes out, and never touches SDL: it sleeps in ppoll on an eventfd that the SDL thread
-// writes when keys wait or the window has gone (and the signal handlers write too).
+// sleeps until the display connection or the guide's thread has news, turns key events into
+// PC keystrokes, and draws a frame only when the display state changed, a blink phase flipped
+// or the window needs it, never more often than the display refreshes. The guide's thread
+// hands display states in and takes keystrokes out, and never touches SDL (on X11): it sleeps
+// in ppoll on an eventfd that the SDL thread writes when keys wait or the window has gone, and
+// that the signal handlers write too.
 
 #include <atomic>
 #include <chrono>
@@ -51,6 +52,8 @@ class WindowScreen {
   class Thread;
   WindowScreen() = default;
   bool keysWaiting();
+  // Wakes the SDL thread to look at what the guide's thread has left it.
+  void wakeSdlThread();
 
   // What the two threads share, under `mutex_`.
   std::mutex mutex_;
@@ -62,7 +65,11 @@ class WindowScreen {
   std::atomic<bool> closed_{false};
   std::atomic<bool> lost_{false};
   int wakeFd_ = -1;              // eventfd: keys wait, or the window has gone
-  std::uint32_t wakeEvent_ = 0;  // SDL user event that wakes the SDL thread
+  // The SDL thread waits on the X connection and `sdlWakeFd_` itself (`ownWait_`); on the
+  // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.
+  int sdlWakeFd_ = -1;
+  bool ownWait_ = false;
+  std::uint32_t wakeEvent_ = 0;
   std::thread thread_;
 
   friend class Thread;

@@ -43,13 +43,13 @@ bool windowManagerRuns(Display* display) {
 
 std::atomic<void (*)()> lostHandler{nullptr};
 
+// Instead of exit(): back to the caller, with the connection marked broken.
+void onIoErrorExit(Display*, void*) {}
+
 int onIoError(Display*) {
   if (auto* handler = lostHandler.load()) handler();
   return 0;
 }
-
-// Instead of exit(): back to the caller, with the connection marked broken.
-void onIoErrorExit(Display*, void*) {}
 
 }  // namespace
 
@@ -64,6 +64,12 @@ std::optional<X11Facts> probeX11Display(const char* displayName) {
   return facts;
 }
 
+int x11ConnectionDescriptor(void* display) {
+  return ConnectionNumber(static_cast<Display*>(display));
+}
+
+// SDL keeps a second connection, for waking a thread that waits in SDL's own event wait;
+// the window never waits there, so that connection is never used.
 void watchX11Connection(void* display, void (*onLost)()) {
   lostHandler.store(onLost);
   XSetIOErrorHandler(onIoError);

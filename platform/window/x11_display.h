@@ -15,6 +15,9 @@ struct X11Facts {
 // own; nothing when no server answers there.
 std::optional<X11Facts> probeX11Display(const char* displayName);
 
+// The descriptor of the connection `display` (an Xlib Display*), to wait on for its events.
+int x11ConnectionDescriptor(void* display);
+
 // From then on, when the connection `display` (an Xlib Display*) breaks, `onLost` is called
 // on the thread that used it, instead of Xlib's report and exit; Xlib then returns to its
 // caller, and every later call on that connection returns at once. `onLost` may be called

@@ -1,0 +1,222 @@
+"""How the window display starts and ends where the display is not what it seems, under
+Xvfb: no DISPLAY with RIVUK_DISPLAY=window (status 1 and one line why); a DISPLAY that names
+no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP (the break's
+ending, no key awaited, status 0); the X server going away under the window (our report on
+standard error, status 1); SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
+screen without a window manager (a window covering the screen); and what the window holds
+while it shows the title: no GL library, at most three threads. The terminal display loads no
+SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
+Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
+
+import fcntl
+import os
+import pty
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+from guide_pty import PtyReader, run_scenarios, start_guide  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
+
+SKIP = 77
+for tool in ("Xvfb", "xdotool"):
+    if shutil.which(tool) is None:
+        print(f"{tool} is not installed: skipped")
+        sys.exit(SKIP)
+
+rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
+check = Checks()
+
+
+def environment(**settings):
+    env = dict(os.environ, **settings)
+    for name in ("WAYLAND_DISPLAY", "RIVUK_WINDOWED", "SDL_VIDEODRIVER", "RIVUK_RENDERER"):
+        if name not in settings:
+            env.pop(name, None)
+    # Under AddressSanitizer: the libraries beneath SDL keep some allocations to the end.
+    env["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
+    return env
+
+
+def copy_data(work):
+    for name in ("SPRTTITL.PIC", "TIMEOUT.DAT"):
+        shutil.copy(os.path.join(data, name), work)
+
+
+def start(work, env):
+    # Standard input and output on /dev/null count as the console: a break would ask for a
+    # key at the prompt.
+    return subprocess.Popen([rivuk], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def ended(process, timeout_s=10):
+    """The exit status, or None when the guide had to be killed; and its standard error."""
+    try:
+        _, err = process.communicate(timeout=timeout_s)
+        return process.returncode, err.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, err = process.communicate()
+        return None, err.decode(errors="replace")
+
+
+def window_of(env, timeout_s=10):
+    end = time.monotonic() + timeout_s
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
+                               env=env, capture_output=True, text=True).stdout.split()
+        if found:
+            return found[-1]
+        time.sleep(0.05)
+    return None
+
+
+def mapped_libraries(pid):
+    with open(f"/proc/{pid}/maps") as f:
+        return {os.path.basename(line.split()[-1]) for line in f if ".so" in line}
+
+
+def without_display(work):
+    copy_data(work)
+    env = environment(RIVUK_DISPLAY="window")
+    env.pop("DISPLAY", None)
+    status, err = ended(start(work, env))
+    lines = err.strip().splitlines()
+    check("RIVUK_DISPLAY=window without DISPLAY exits 1", status == 1, status)
+    check("... with one line that says why", len(lines) == 1 and
+          "no window could be opened" in lines[0] and "DISPLAY" in lines[0], err)
+
+
+def stale_display(work):
+    # A display number no server listens on: the next after a server of ours that has ended.
+    started = start_xvfb("320x200")
+    if not started:
+        check("Xvfb starts", False)
+        return
+    server, display = started
+    server.terminate()
+    server.wait()
+
+    copy_data(work)
+    env = dict(os.environ, DISPLAY=display, TERM="xterm-256color")
+    for name in ("RIVUK_DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
+    pid, master = pty.fork()
+    if pid == 0:
+        os.chdir(work)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 0, 0))
+        os.execve(rivuk, [rivuk], env)
+    reader = PtyReader(master)
+    shown = reader.read_until("▀".encode())
+    check("a DISPLAY that names no X server and no setting: the title in the terminal", shown,
+          reader.output[-200:])
+    os.kill(pid, signal.SIGTERM)
+    _, status = os.waitpid(pid, 0)
+    os.close(master)
+    check("... which SIGTERM ends with status 0", os.waitstatus_to_exitcode(status) == 0,
+          os.waitstatus_to_exitcode(status))
+
+
+def terminal_loads_no_sdl(work):
+    pid, master = start_guide(rivuk, data, work)
+    reader = PtyReader(master)
+    reader.read_until("▀".encode())
+    libraries = mapped_libraries(pid)
+    check("the terminal display loads no SDL and no window module",
+          not any("SDL" in name or "rivuk-window" in name for name in libraries),
+          sorted(n for n in libraries if "SDL" in n or "rivuk" in n))
+    os.kill(pid, signal.SIGTERM)
+    os.waitpid(pid, 0)
+    os.close(master)
+
+
+def with_server(size, scenario):
+    def run(work):
+        started = start_xvfb(size)
+        if not started:
+            check("Xvfb starts", False)
+            return
+        server, display = started
+        try:
+            copy_data(work)
+            scenario(work, server, display)
+        finally:
+            if server.poll() is None:
+                server.terminate()
+                server.wait()
+    return run
+
+
+def hang_up(work, server, display):
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    guide = start(work, env)
+    if not check("the window opens", window_of(env) is not None):
+        guide.kill()
+        guide.wait()
+        return
+    libraries = mapped_libraries(guide.pid)
+    check("the software renderer loads no GL library",
+          not any(name.startswith(("libGL", "libEGL", "libLLVM", "libgallium")) or
+                  "dri.so" in name for name in libraries),
+          sorted(n for n in libraries if "GL" in n or "LLVM" in n or "dri" in n))
+    threads = len(os.listdir(f"/proc/{guide.pid}/task"))
+    check("at most three threads", threads <= 3, threads)
+    guide.send_signal(signal.SIGHUP)
+    status, err = ended(guide, timeout_s=5)
+    check("SIGHUP ends the window with the break's status 0, waiting for no key", status == 0,
+          (status, err))
+
+
+def server_goes_away(work, server, display):
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    guide = start(work, env)
+    if not check("the window opens", window_of(env) is not None):
+        guide.kill()
+        guide.wait()
+        return
+    server.kill()
+    server.wait()
+    status, err = ended(guide, timeout_s=5)
+    check("the X server going away ends the guide with status 1", status == 1, (status, err))
+    check("... and our report on standard error",
+          f"the connection to the display {display} was lost" in err, err)
+    check("... not Xlib's", "XIO" not in err, err)
+
+
+def offscreen_when_named(work, server, display):
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", SDL_VIDEODRIVER="offscreen")
+    guide = start(work, env)
+    time.sleep(1.0)
+    running = guide.poll() is None
+    guide.send_signal(signal.SIGTERM)
+    status, err = ended(guide)
+    check("SDL_VIDEODRIVER=offscreen, named, is taken", running and status == 0, (status, err))
+
+
+def covering_window(work, server, display):
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window")
+    guide = start(work, env)
+    window = window_of(env)
+    geometry = ""
+    if window:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                  capture_output=True, text=True).stdout
+    check("full screen without a window manager covers the whole screen",
+          "Position: 0,0" in geometry and "Geometry: 1024x768" in geometry, geometry)
+    guide.send_signal(signal.SIGTERM)
+    status, _ = ended(guide)
+    check("... and SIGTERM ends it with status 0", status == 0, status)
+
+
+run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
+              with_server("1024x768", hang_up), with_server("1024x768", server_goes_away),
+              with_server("640x480", offscreen_when_named),
+              with_server("1024x768", covering_window))
+check.finish()
