@@ -50,32 +50,10 @@ struct DisplayFacts {
   bool dri3 = true;
 };
 
-// What the window may know of the X server before it is made.
-DisplayFacts displayFacts([[maybe_unused]] std::string_view driver) {
-  DisplayFacts facts;
-#ifdef RIVUK_WINDOW_X11
-  if (driver == "x11") {
-    if (const auto x = probeX11Display(nullptr)) {
-      facts.windowManager = x->windowManager;
-      facts.dri3 = x->dri3;
-    }
-  }
-#endif
-  return facts;
-}
-
-// Whether an X server answers at DISPLAY; without Xlib of our own, SDL finds out.
-bool x11Answers() {
-#ifdef RIVUK_WINDOW_X11
-  return probeX11Display(nullptr).has_value();
-#else
-  return true;
-#endif
-}
-
 // Starts SDL's video on the first of the real displays named in the environment that
-// answers; SDL_VIDEODRIVER, when set, is SDL's to follow. The empty text on success.
-std::string startVideo() {
+// answers; SDL_VIDEODRIVER, when set, is SDL's to follow. The empty text on success, and in
+// `facts` what was learnt of the display.
+std::string startVideo(DisplayFacts& facts) {
   if (const char* requested = std::getenv("SDL_VIDEODRIVER"); requested && *requested) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
     return {};
@@ -88,14 +66,27 @@ std::string startVideo() {
   }
   std::string why;
   for (const std::string& driver : drivers) {
-    if (driver == "x11" && !x11Answers()) {
-      why += (why.empty() ? "" : "; ") + std::string("no X server answers at DISPLAY=") +
-             std::getenv("DISPLAY");
-      continue;
+#ifdef RIVUK_WINDOW_X11
+    // Held open until SDL has connected.
+    std::unique_ptr<X11Probe> probe;
+    if (driver == "x11") {
+      // The guide's keys need no compose sequences: an empty table of them spares Xlib from
+      // reading the locale's table of thousands at every start.
+      setenv("XCOMPOSEFILE", "/dev/null", 0);
+      probe = X11Probe::open();
+      if (!probe) {
+        why += (why.empty() ? "" : "; ") + std::string("no X server answers at DISPLAY=") +
+               std::getenv("DISPLAY");
+        continue;
+      }
+      const X11Facts x = probe->facts();
+      facts = {x.windowManager, x.dri3};
     }
+#endif
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return {};
     why += (why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    facts = {};
   }
   return noWindow(why);
 }
@@ -152,6 +143,7 @@ class WindowScreen::Thread {
   DisplayState display_;  // the state being shown
   bool blinks_ = false;   // it has blinking cells
   bool dirty_ = true;     // display or window changed since the last frame
+  bool hasDisplay_ = false;  // a display state has come: nothing is drawn before it
   BlinkPhase shownPhase_ = BlinkPhase::On;
   Clock::time_point start_ = Clock::now();
   Clock::duration frameInterval_ = std::chrono::milliseconds(1000 / kFallbackRefreshHz);
@@ -167,7 +159,8 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The window display has signal handlers of its own (WindowSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (std::string failure = startVideo(); !failure.empty()) return failure;
+  DisplayFacts facts;
+  if (std::string failure = startVideo(facts); !failure.empty()) return failure;
   sdlStarted_ = true;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   if (!videoDriverAccepted(driver, std::getenv("SDL_VIDEODRIVER"))) {
@@ -175,7 +168,6 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
                     " driver, where nobody sees it (SDL_VIDEODRIVER=" + std::string(driver) +
                     " asks for that)");
   }
-  const DisplayFacts facts = displayFacts(driver);
   const RendererChoice renderer = chooseRenderer(hostRendererFacts(facts.dri3));
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
@@ -356,6 +348,7 @@ void WindowScreen::Thread::takeDisplay() {
   if (shared_.stopping_) stop_ = true;
   if (!shared_.displayChanged_) return;
   display_ = shared_.display_;
+  hasDisplay_ = true;
   shared_.displayChanged_ = false;
   blinks_ = showsBlinkingCells(display_);
   dirty_ = true;
@@ -380,7 +373,7 @@ void WindowScreen::Thread::toggleFullScreen() {
 
 int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
   std::optional<Clock::time_point> due;
-  if (dirty_) due = lastFrame_ + frameInterval_;  // a frame held back by the refresh rate
+  if (dirty_ && hasDisplay_) due = lastFrame_ + frameInterval_;  // held back by the refresh rate
   if (blinks_) {
     const auto toggle = start_ + nextBlinkToggle(now - start_);
     if (!due || toggle < *due) due = toggle;
@@ -393,7 +386,7 @@ int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
 
 void WindowScreen::Thread::drawIfDue(Clock::time_point now) {
   const BlinkPhase phase = blinks_ ? blinkPhaseAt(now - start_) : BlinkPhase::On;
-  if (!dirty_ && phase == shownPhase_) return;
+  if (!hasDisplay_ || (!dirty_ && phase == shownPhase_)) return;
   // Never more frames than the display shows: a change within a frame's time of the last
   // one is drawn when that time is up.
   if (now - lastFrame_ < frameInterval_) {

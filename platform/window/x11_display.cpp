@@ -53,14 +53,22 @@ int onIoError(Display*) {
 
 }  // namespace
 
-std::optional<X11Facts> probeX11Display(const char* displayName) {
-  Display* display = XOpenDisplay(displayName);
-  if (!display) return std::nullopt;
+std::unique_ptr<X11Probe> X11Probe::open() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  // Should the server go away meanwhile, closing this connection returns as any call does.
+  XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
+  return std::unique_ptr<X11Probe>(new X11Probe(display));
+}
+
+X11Probe::~X11Probe() { XCloseDisplay(static_cast<Display*>(display_)); }
+
+X11Facts X11Probe::facts() const {
+  auto* display = static_cast<Display*>(display_);
   X11Facts facts;
   facts.windowManager = windowManagerRuns(display);
   int opcode = 0, event = 0, error = 0;
   facts.dri3 = XQueryExtension(display, "DRI3", &opcode, &event, &error) == True;
-  XCloseDisplay(display);
   return facts;
 }
 

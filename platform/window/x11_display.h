@@ -2,7 +2,7 @@
 // What the window needs to know of an X server before SDL makes its window, and how it hears
 // that the server has gone away. Xlib is reached only here.
 
-#include <optional>
+#include <memory>
 
 namespace rivuk {
 
@@ -11,9 +11,23 @@ struct X11Facts {
   bool dri3 = false;           // the server hands out GPU buffers (its DRI3 extension)
 };
 
-// Looks at the X server `displayName` names (null: DISPLAY) over a short connection of its
-// own; nothing when no server answers there.
-std::optional<X11Facts> probeX11Display(const char* displayName);
+// A short connection of our own to the X server DISPLAY names, to look at it before SDL
+// makes its window. It is to be closed only once SDL has its own connection: an X server whose
+// last client leaves starts afresh, which takes it a while.
+class X11Probe {
+ public:
+  // Null when no server answers.
+  static std::unique_ptr<X11Probe> open();
+  ~X11Probe();
+  X11Probe(const X11Probe&) = delete;
+  X11Probe& operator=(const X11Probe&) = delete;
+
+  X11Facts facts() const;
+
+ private:
+  explicit X11Probe(void* display) : display_(display) {}
+  void* display_;  // an Xlib Display*
+};
 
 // The descriptor of the connection `display` (an Xlib Display*), to wait on for its events.
 int x11ConnectionDescriptor(void* display);
