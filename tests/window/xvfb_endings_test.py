@@ -174,6 +174,21 @@ def hang_up(work, server, display):
           (status, err))
 
 
+def accelerated_when_asked(work, server, display):
+    # Xvfb's GL is Mesa's software rasteriser; asked for, the GL renderer still draws there.
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1",
+                      RIVUK_RENDERER="accelerated")
+    guide = start(work, env)
+    opened = window_of(env) is not None
+    libraries = mapped_libraries(guide.pid) if opened else set()
+    check("RIVUK_RENDERER=accelerated opens the window drawn through GL",
+          opened and any(name.startswith(("libGLX", "libEGL")) for name in libraries),
+          sorted(n for n in libraries if "GL" in n))
+    guide.send_signal(signal.SIGTERM)
+    status, err = ended(guide)
+    check("... and SIGTERM ends it with status 0", status == 0, (status, err))
+
+
 def server_goes_away(work, server, display):
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
     guide = start(work, env)
@@ -218,5 +233,6 @@ def covering_window(work, server, display):
 run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
               with_server("1024x768", hang_up), with_server("1024x768", server_goes_away),
               with_server("640x480", offscreen_when_named),
+              with_server("640x480", accelerated_when_asked),
               with_server("1024x768", covering_window))
 check.finish()
