@@ -26,8 +26,7 @@ bool redirected(int fd) {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(std::unique_ptr<WindowScreen> screen, void (*raiseBreak)() noexcept)
-      : screen_(std::move(screen)), signals_(raiseBreak, screen_->wakeDescriptor()) {}
+  explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
 
   // Hands a changed display to the window, sleeps until the poll is due (or a key comes),
   // and feeds the keystrokes that came to the keyboard: one poll at a time, whatever the
@@ -89,7 +88,6 @@ class WindowPlatform final : public Platform {
   }
 
   std::unique_ptr<WindowScreen> screen_;
-  WindowSignals signals_;  // after the screen, whose descriptor the handlers write
   PollPacer pacer_;
   bool reportedLoss_ = false;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
@@ -99,10 +97,11 @@ class WindowPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> openWindowPlatform(const WindowOptions& options, std::string& error) {
-  auto screen = WindowScreen::open(options.fullScreen, error);
+  auto screen = WindowScreen::open(options.fullScreen,
+                                   options.raiseBreak ? options.raiseBreak : &raiseBreakRequest,
+                                   error);
   if (!screen) return nullptr;
-  return std::make_unique<WindowPlatform>(
-      std::move(screen), options.raiseBreak ? options.raiseBreak : &raiseBreakRequest);
+  return std::make_unique<WindowPlatform>(std::move(screen));
 }
 
 }  // namespace rivuk

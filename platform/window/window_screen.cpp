@@ -453,7 +453,8 @@ void WindowScreen::Thread::drawPicture(const Frame& picture, const WindowLayout&
   SDL_RenderCopy(renderer_, intermediate_, nullptr, &dest);
 }
 
-std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& error) {
+std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, void (*raiseBreak)() noexcept,
+                                                 std::string& error) {
   std::unique_ptr<WindowScreen> screen(new WindowScreen());
   screen->wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   screen->sdlWakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -461,6 +462,8 @@ std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& e
     error = noWindow(std::string("no eventfd: ") + std::strerror(errno));
     return nullptr;
   }
+  // From now on a signal ends the guide our way, even while the window is still opening.
+  screen->signals_.emplace(raiseBreak, screen->wakeFd_);
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   WindowScreen& shared = *screen;
@@ -486,6 +489,7 @@ std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, std::string& e
 
 WindowScreen::~WindowScreen() {
   close();
+  signals_.reset();  // before the descriptor its handlers write goes
   for (const int fd : {wakeFd_, sdlWakeFd_}) {
     if (fd >= 0) ::close(fd);
   }

@@ -11,12 +11,14 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/display_state.h"
 #include "platform/keystroke.h"
+#include "platform/window/window_signals.h"
 
 namespace rivuk {
 
@@ -24,9 +26,11 @@ class WindowScreen {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Starts the SDL thread and opens the window, full screen or not; null with the reason in
+  // Takes the ending signals (see WindowSignals; `raiseBreak` raises the guide's break),
+  // starts the SDL thread and opens the window, full screen or not; null with the reason in
   // `error` when no window can be opened, or when SDL could only draw where nobody sees.
-  static std::unique_ptr<WindowScreen> open(bool fullScreen, std::string& error);
+  static std::unique_ptr<WindowScreen> open(bool fullScreen, void (*raiseBreak)() noexcept,
+                                            std::string& error);
 
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
@@ -71,6 +75,7 @@ class WindowScreen {
   bool ownWait_ = false;
   std::uint32_t wakeEvent_ = 0;
   std::thread thread_;
+  std::optional<WindowSignals> signals_;  // from before the window opens to after it closes
 
   friend class Thread;
 };
