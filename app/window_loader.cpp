@@ -35,9 +35,11 @@ LoadedModule loadModule() {
     }
     // Never closed: SDL leaves handlers and threads of its own behind.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return {nullptr, "rivuk: the window display cannot be loaded: " + std::string(::dlerror())};
-    auto version = reinterpret_cast<WindowModuleVersionEntry>(
-        ::dlsym(module, kWindowModuleVersionSymbol));
+    if (!module) {
+      return {nullptr, "rivuk: the window display cannot be loaded: " + std::string(::dlerror())};
+    }
+    auto version =
+        reinterpret_cast<WindowModuleVersionEntry>(::dlsym(module, kWindowModuleVersionSymbol));
     auto open = reinterpret_cast<WindowModuleOpenEntry>(::dlsym(module, kWindowModuleOpenSymbol));
     if (!version || !open || version() != kWindowModuleVersion) {
       return {nullptr, "rivuk: " + path + " is a window display of another version of rivuk"};

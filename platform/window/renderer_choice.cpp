@@ -25,8 +25,8 @@ RendererChoice chooseRenderer(const RendererFacts& facts) {
     return {Renderer::Software, "rivuk: RIVUK_RENDERER=" + std::string(setting) +
                                     " is not a renderer; use software or accelerated"};
   }
-  const bool accelerated = facts.renderNodePresent && facts.displayOffersDri3 &&
-                           !settingIsOn(facts.libglAlwaysSoftware);
+  const bool accelerated =
+      facts.renderNodePresent && facts.displayOffersDri3 && !settingIsOn(facts.libglAlwaysSoftware);
   return {accelerated ? Renderer::Accelerated : Renderer::Software, {}};
 }
 

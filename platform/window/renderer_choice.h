@@ -13,7 +13,7 @@ enum class Renderer { Software, Accelerated };
 
 // What the choice depends on, as found on the host.
 struct RendererFacts {
-  const char* setting = nullptr;             // RIVUK_RENDERER: software, accelerated or unset
+  const char* setting = nullptr;              // RIVUK_RENDERER: software, accelerated or unset
   const char* libglAlwaysSoftware = nullptr;  // LIBGL_ALWAYS_SOFTWARE, Mesa's own switch
   bool renderNodePresent = false;             // a GPU render node (/dev/dri/renderD*) we may open
   bool displayOffersDri3 = true;              // the X server hands out GPU buffers (Xvfb does not)

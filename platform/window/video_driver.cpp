@@ -25,8 +25,8 @@ bool named(std::string_view driver, std::string_view list) {
 
 bool videoDriverAccepted(std::string_view driver, const char* requested) {
   // "evdev" is the dummy driver with keyboard input read from the kernel's devices.
-  const bool unseen = sameName(driver, "offscreen") || sameName(driver, "dummy") ||
-                      sameName(driver, "evdev");
+  const bool unseen =
+      sameName(driver, "offscreen") || sameName(driver, "dummy") || sameName(driver, "evdev");
   return !unseen || (requested && named(driver, requested));
 }
 

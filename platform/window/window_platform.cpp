@@ -61,9 +61,7 @@ class WindowPlatform final : public Platform {
     while (WindowScreen::Clock::now() < end && !consoleClosed()) screen_->waitForKeys(end);
   }
 
-  bool consoleClosed() const override {
-    return screen_->closed() || WindowSignals::endRequested();
-  }
+  bool consoleClosed() const override { return screen_->closed() || WindowSignals::endRequested(); }
 
   bool connectionLost() const override { return screen_->connectionLost(); }
 
@@ -97,9 +95,8 @@ class WindowPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> openWindowPlatform(const WindowOptions& options, std::string& error) {
-  auto screen = WindowScreen::open(options.fullScreen,
-                                   options.raiseBreak ? options.raiseBreak : &raiseBreakRequest,
-                                   error);
+  auto screen = WindowScreen::open(
+      options.fullScreen, options.raiseBreak ? options.raiseBreak : &raiseBreakRequest, error);
   if (!screen) return nullptr;
   return std::make_unique<WindowPlatform>(std::move(screen));
 }

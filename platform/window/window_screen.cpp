@@ -56,13 +56,22 @@ struct DisplayFacts {
 std::string startVideo(DisplayFacts& facts) {
   if (const char* requested = std::getenv("SDL_VIDEODRIVER"); requested && *requested) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
+#ifdef RIVUK_WINDOW_X11
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+      if (const auto probe = X11Probe::open()) {
+        const X11Facts x = probe->facts();
+        facts = {x.windowManager, x.dri3};
+      }
+    }
+#endif
     return {};
   }
   const auto drivers =
       videoDriversToTry(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), onVirtualConsole());
   if (drivers.empty()) {
-    return noWindow("no graphical display (DISPLAY and WAYLAND_DISPLAY are not set, and this "
-                    "is no virtual console)");
+    return noWindow(
+        "no graphical display (DISPLAY and WAYLAND_DISPLAY are not set, and this "
+        "is no virtual console)");
   }
   std::string why;
   for (const std::string& driver : drivers) {
@@ -193,7 +202,8 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   // would wait for a window manager's answer.
   const WindowPlacement place = placeWindow(fullScreen, facts.windowManager, desktop_, windowed_);
   fullScreen_ = place.fullScreen != FullScreenWay::Windowed;
-  fullScreenWay_ = facts.windowManager ? FullScreenWay::WindowManager : FullScreenWay::CoveringWindow;
+  fullScreenWay_ =
+      facts.windowManager ? FullScreenWay::WindowManager : FullScreenWay::CoveringWindow;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (place.fullScreen == FullScreenWay::WindowManager) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

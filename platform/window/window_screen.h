@@ -68,7 +68,7 @@ class WindowScreen {
 
   std::atomic<bool> closed_{false};
   std::atomic<bool> lost_{false};
-  int wakeFd_ = -1;              // eventfd: keys wait, or the window has gone
+  int wakeFd_ = -1;  // eventfd: keys wait, or the window has gone
   // The SDL thread waits on the X connection and `sdlWakeFd_` itself (`ownWait_`); on the
   // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.
   int sdlWakeFd_ = -1;

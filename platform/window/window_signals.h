@@ -37,7 +37,7 @@ class WindowSignals {
 
  private:
   static constexpr int kCount = 3;
-  struct sigaction previous_[kCount]{};
+  struct sigaction previous_[kCount] {};
 };
 
 }  // namespace rivuk

@@ -23,8 +23,9 @@ TEST(WindowOptions, FullScreenUnlessWindowedIsOne) {
 
 TEST(WindowModule, IsLookedForBesideTheProgramThenWhereTheInstallPutsIt) {
   using Paths = std::vector<std::string>;
-  EXPECT_EQ(windowModulePaths("/opt/rivuk/bin/rivuk", "../lib/rivuk"),
-            (Paths{"/opt/rivuk/bin/rivuk-window.so", "/opt/rivuk/bin/../lib/rivuk/rivuk-window.so"}));
+  EXPECT_EQ(
+      windowModulePaths("/opt/rivuk/bin/rivuk", "../lib/rivuk"),
+      (Paths{"/opt/rivuk/bin/rivuk-window.so", "/opt/rivuk/bin/../lib/rivuk/rivuk-window.so"}));
   EXPECT_EQ(windowModulePaths("/usr/bin/rivuk", "../lib/rivuk/"),
             (Paths{"/usr/bin/rivuk-window.so", "/usr/bin/../lib/rivuk/rivuk-window.so"}));
   EXPECT_EQ(windowModulePaths("/build/app/rivuk", ""), (Paths{"/build/app/rivuk-window.so"}));

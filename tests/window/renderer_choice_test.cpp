@@ -15,19 +15,19 @@ TEST(RendererChoice, AcceleratedOnlyWhereTheGlIsReallyAccelerated) {
   };
   const Case cases[] = {
       {"a render node and an X server that hands out its buffers",
-       {nullptr, nullptr, true, true}, Renderer::Accelerated},
+       {nullptr, nullptr, true, true},
+       Renderer::Accelerated},
       {"no render node: a virtual machine", {nullptr, nullptr, false, true}, Renderer::Software},
       {"a render node, but Xvfb", {nullptr, nullptr, true, false}, Renderer::Software},
       {"Mesa told to draw in software", {nullptr, "1", true, true}, Renderer::Software},
       {"... in its other words", {nullptr, "TRUE", true, true}, Renderer::Software},
       {"Mesa's switch off", {nullptr, "0", true, true}, Renderer::Accelerated},
       {"Mesa's switch empty", {nullptr, "", true, true}, Renderer::Accelerated},
-      {"RIVUK_RENDERER=software on a GPU", {"software", nullptr, true, true},
-       Renderer::Software},
-      {"RIVUK_RENDERER=accelerated without one", {"accelerated", "1", false, false},
+      {"RIVUK_RENDERER=software on a GPU", {"software", nullptr, true, true}, Renderer::Software},
+      {"RIVUK_RENDERER=accelerated without one",
+       {"accelerated", "1", false, false},
        Renderer::Accelerated},
-      {"RIVUK_RENDERER empty: decided as unset", {"", nullptr, true, true},
-       Renderer::Accelerated},
+      {"RIVUK_RENDERER empty: decided as unset", {"", nullptr, true, true}, Renderer::Accelerated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,12 +56,18 @@ TEST(VideoDriver, TheUnseenDriversOnlyWhenNamed) {
     bool accepted;
   };
   const Case cases[] = {
-      {"x11", nullptr, true},         {"wayland", nullptr, true},
-      {"kmsdrm", nullptr, true},      {"offscreen", nullptr, false},
-      {"dummy", nullptr, false},      {"evdev", nullptr, false},
-      {"offscreen", "", false},       {"offscreen", "x11", false},
-      {"offscreen", "offscreen", true}, {"dummy", "DUMMY", true},
-      {"offscreen", "x11,offscreen", true}, {"offscreen", "offscreenx", false},
+      {"x11", nullptr, true},
+      {"wayland", nullptr, true},
+      {"kmsdrm", nullptr, true},
+      {"offscreen", nullptr, false},
+      {"dummy", nullptr, false},
+      {"evdev", nullptr, false},
+      {"offscreen", "", false},
+      {"offscreen", "x11", false},
+      {"offscreen", "offscreen", true},
+      {"dummy", "DUMMY", true},
+      {"offscreen", "x11,offscreen", true},
+      {"offscreen", "offscreenx", false},
       {"dummy", "x11,dummy,wayland", true},
   };
   for (const Case& c : cases) {
