@@ -18,6 +18,7 @@ bool settingIsOn(const char* value) {
 }
 
 RendererChoice chooseRenderer(const RendererFacts& facts) {
+  if (facts.onlyGl) return {Renderer::Accelerated, {}};
   const std::string_view setting = facts.setting ? facts.setting : "";
   if (setting == "software") return {Renderer::Software, {}};
   if (setting == "accelerated") return {Renderer::Accelerated, {}};
@@ -53,12 +54,13 @@ bool renderNodePresent() {
 
 }  // namespace
 
-RendererFacts hostRendererFacts(bool displayOffersDri3) {
+RendererFacts hostRendererFacts(bool displayOffersDri3, bool onlyGl) {
   RendererFacts facts;
   facts.setting = std::getenv("RIVUK_RENDERER");
   facts.libglAlwaysSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE");
   facts.renderNodePresent = renderNodePresent();
   facts.displayOffersDri3 = displayOffersDri3;
+  facts.onlyGl = onlyGl;
   return facts;
 }
 

@@ -17,6 +17,7 @@ struct RendererFacts {
   const char* libglAlwaysSoftware = nullptr;  // LIBGL_ALWAYS_SOFTWARE, Mesa's own switch
   bool renderNodePresent = false;             // a GPU render node (/dev/dri/renderD*) we may open
   bool displayOffersDri3 = true;              // the X server hands out GPU buffers (Xvfb does not)
+  bool onlyGl = false;  // the video driver draws through GL alone (KMS/DRM): no choice to make
 };
 
 struct RendererChoice {
@@ -24,15 +25,15 @@ struct RendererChoice {
   std::string error;  // an unknown RIVUK_RENDERER, and what it may be
 };
 
-// RIVUK_RENDERER decides when it is set; otherwise the accelerated renderer only where a
-// render node can be opened, the display hands out GPU buffers and Mesa is not told to draw
-// in software.
+// Where the video driver has no other way to draw, GL; else RIVUK_RENDERER decides when it is
+// set; otherwise the accelerated renderer only where a render node can be opened, the display
+// hands out GPU buffers and Mesa is not told to draw in software.
 RendererChoice chooseRenderer(const RendererFacts& facts);
 
 // Whether a Mesa-style boolean setting is on: 1, true, y or yes, in any case.
 bool settingIsOn(const char* value);
 
-// The facts of this host, but for the X server's part, which the caller knows.
-RendererFacts hostRendererFacts(bool displayOffersDri3);
+// The facts of this host, but for the video driver's part, which the caller knows.
+RendererFacts hostRendererFacts(bool displayOffersDri3, bool onlyGl);
 
 }  // namespace rivuk

@@ -177,7 +177,9 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
                     " driver, where nobody sees it (SDL_VIDEODRIVER=" + std::string(driver) +
                     " asks for that)");
   }
-  const RendererChoice renderer = chooseRenderer(hostRendererFacts(facts.dri3));
+  // SDL's KMS/DRM driver has no window image of its own to draw into: it draws through GL.
+  const RendererChoice renderer =
+      chooseRenderer(hostRendererFacts(facts.dri3, driver == "KMSDRM" || driver == "kmsdrm"));
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
   if (software) {

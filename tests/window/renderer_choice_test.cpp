@@ -28,6 +28,8 @@ TEST(RendererChoice, AcceleratedOnlyWhereTheGlIsReallyAccelerated) {
        {"accelerated", "1", false, false},
        Renderer::Accelerated},
       {"RIVUK_RENDERER empty: decided as unset", {"", nullptr, true, true}, Renderer::Accelerated},
+      {"a driver that draws only through GL (KMS/DRM), whatever else",
+       {"software", "1", false, false, true}, Renderer::Accelerated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
