@@ -1,6 +1,6 @@
 """The guide in a real SDL window under Xvfb: rivuk with RIVUK_DISPLAY=window, first full
-screen as it starts by default (on a screen of the window's own size, since Xvfb has no
-window manager to make a window full screen), then in a window (RIVUK_WINDOWED=1) on a
+screen as it starts by default (on a screen of the window's own size; without a window
+manager, full screen is a window covering the screen), then in a window (RIVUK_WINDOWED=1) on a
 larger screen. The window is read back with xwd and every picture pixel is compared, at its centre on the screen, with
 the screen rivuk-screenshot draws for the same keys: the title picture, the species menu and
 a category menu, in their colours at their places, in the border band. Keys are typed with
