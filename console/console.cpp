@@ -12,9 +12,22 @@ void Console::setGraphicsMode(const FailureSite& site) {
   graphics_.setGraphicsMode();
 }
 
+bool Console::HeldKeys::intercept(const KeyEvent& event) {
+  if (!Keyboard::isBreak(event)) return false;
+  events_.push_back(event);
+  return true;
+}
+
+bool Console::HeldKeys::enqueue(Keystroke stroke) {
+  if (keyboard_.waiting() + strokes_ >= TypeAheadQueue::kCapacity) return false;
+  events_.push_back(KeyEvent{stroke});
+  ++strokes_;
+  return true;
+}
+
 void Console::HeldKeys::deliverTo(KeySink& keys) {
   for (const KeyEvent& event : events_) keys.keyPressed(event);
-  events_.clear();
+  clear();
 }
 
 KeyText Console::pollKey(std::uint64_t pollsAhead) {

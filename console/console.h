@@ -73,15 +73,24 @@ class Console {
   void writeStandardOutput(std::string_view bytes);
   void waitForPromptKey();
 
-  // The key events of the platform's last turn, held until the poll they belong to.
+  // The key events of the platform's last turn, held until the poll they belong to. Until
+  // then the keyboard does not change, so the room its queue will have for them is known
+  // now: what does not fit stays with the platform's backlog.
   class HeldKeys final : public KeySink {
    public:
-    void keyPressed(const KeyEvent& event) override { events_.push_back(event); }
+    explicit HeldKeys(const Keyboard& keyboard) : keyboard_(keyboard) {}
+    bool intercept(const KeyEvent& event) override;
+    bool enqueue(Keystroke stroke) override;
     void deliverTo(KeySink& keys);
-    void clear() { events_.clear(); }
+    void clear() {
+      events_.clear();
+      strokes_ = 0;
+    }
 
    private:
+    const Keyboard& keyboard_;
     std::vector<KeyEvent> events_;
+    std::size_t strokes_ = 0;  // of the events, those for the queue
   };
 
   Platform& platform_;
@@ -90,7 +99,7 @@ class Console {
   GraphicsScreen graphics_{display_};
   Keyboard keyboard_;
   ConsoleOutput output_{display_};
-  HeldKeys heldKeys_;
+  HeldKeys heldKeys_{keyboard_};
   std::uint64_t pollsPassed_ = 0;  // polls the platform let pass that pollKey has not handed out
 };
 

@@ -32,12 +32,10 @@ bool isDeliveredExtendedScan(std::uint8_t s) {
          s == 77 || (s >= 79 && s <= 140);
 }
 
-void Keyboard::keyPressed(const KeyEvent& event) {
-  if (event.ctrl && !event.alt && event.stroke.scan == kScanScrollLock) {
-    raiseBreakRequest();
-    return;
-  }
-  queue_.push(event.stroke);
+bool Keyboard::intercept(const KeyEvent& event) {
+  if (!isBreak(event)) return false;
+  raiseBreakRequest();
+  return true;
 }
 
 KeyText Keyboard::pollKey() {

@@ -53,8 +53,12 @@ class TypeAheadQueue {
 class Keyboard final : public KeySink {
  public:
   // The intercept: Ctrl+Break (Ctrl with scan 70, without Alt) becomes a break request and
-  // never reaches the queue; every other key press is queued unchanged.
-  void keyPressed(const KeyEvent& event) override;
+  // never reaches the queue; every other key press is passed on unchanged.
+  bool intercept(const KeyEvent& event) override;
+  static bool isBreak(const KeyEvent& event) {
+    return event.ctrl && !event.alt && event.stroke.scan == kScanScrollLock;
+  }
+  bool enqueue(Keystroke stroke) override { return queue_.push(stroke); }
 
   // Takes the oldest keystroke, if any, as a KeyText. Never waits.
   KeyText pollKey();

@@ -25,10 +25,21 @@ struct KeyEvent {
 // Scan code of the Scroll Lock / Break key: with Ctrl it is the break.
 inline constexpr std::uint8_t kScanScrollLock = 70;
 
-// The events a back-end feeds in; the keyboard's intercept implements it.
+// The events a back-end feeds in; the keyboard implements it.
 class KeySink {
  public:
-  virtual void keyPressed(const KeyEvent& event) = 0;
+  // The intercept, run for every key press as it arrives: true when it was a command to the
+  // console (the break), taken here, that never reaches the type-ahead queue.
+  virtual bool intercept(const KeyEvent& event) = 0;
+  // Puts a keystroke the intercept has passed into the type-ahead queue; false when the queue
+  // is full and did not take it.
+  virtual bool enqueue(Keystroke stroke) = 0;
+
+  // Both for one key press; a keystroke the full queue cannot take is dropped. Back-ends that
+  // must lose no key hold them back in a KeyBacklog instead.
+  void keyPressed(const KeyEvent& event) {
+    if (!intercept(event)) enqueue(event.stroke);
+  }
 
  protected:
   ~KeySink() = default;

@@ -1,89 +1,133 @@
 #pragma once
-// Terminal input as PC keystrokes. libtermkey splits the bytes into keys (escape sequences of
-// any TERM, Escape-prefixed Alt, the kitty keyboard protocol); a table of ours turns each key
-// into the keystroke a PC keyboard gives for it. Bytes and time are the only inputs, so the
-// decoding is tested and fuzzed without a terminal or a clock.
+// Terminal input as PC keystrokes. A byte-at-a-time state machine splits what the terminal
+// sends into characters (UTF-8), control sequences (CSI, SS3, in their 7-bit and C1 forms)
+// and control strings (OSC, DCS, APC, PM, SOS), and a table of ours turns each key among them
+// into the keystroke a PC keyboard gives for it. Mouse reports and the answers to the start's
+// questions come out beside the keys. Bytes and time are the only inputs: no I/O, no library
+// state, no globals, so the decoding is tested and fuzzed without a terminal or a clock.
+//
+// Every state holds a bounded number of bytes; a sequence that is malformed or longer than any
+// a terminal sends for a key is dropped whole. A lone Escape (and Alt sent as an Escape before
+// the key) is told apart from the start of a sequence by a short wait.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <termkey.h>
-
 #include "platform/keystroke.h"
+#include "platform/pc_keys.h"
 
 namespace rivuk {
 
-// The PC key event for one key as libtermkey reports it; nullopt for keys a PC keyboard has
-// no keystroke for (a lone Pause, mouse reports, answers to queries).
-std::optional<KeyEvent> pcKeyFor(const TermKeyKey& key);
+// A key string a terminal's terminfo entry names, with the key it stands for; read outside
+// the decoder (terminfo_keys.h) and handed in.
+struct KeyString {
+  std::string bytes;
+  KeyEvent event;
+};
 
-// Holds back the control sequences libtermkey must never see: CSI sequences ("ESC [" or the
-// byte 0x9B, up to a byte from 0x40 to 0x7F as libtermkey reads them) with an intermediate
-// byte (0x20-0x2F), which no key sends and on which libtermkey 0.22 indexes its tables out of
-// bounds; CSI sequences with a number larger than any key's, which it turns into characters
-// it cannot hold; and CSI sequences longer than any key's. Other bytes pass on unchanged and in
-// order; a sequence that cannot be judged yet is kept until its end arrives or its wait runs
-// out.
-class SequenceGuard {
- public:
-  // Appends to `out` what may go on.
-  void take(std::span<const std::uint8_t> bytes, std::string& out);
-  // The wait has run out: what is kept goes on, unless it is a sequence to drop.
-  void release(std::string& out);
-  bool holding() const { return state_ != State::Ground; }
+// A mouse report in the SGR form (CSI < b ; column ; row M, or m for a release).
+struct PointerEvent {
+  int button = 0;      // 0-2 the buttons, 3 none; 64 and up the wheel
+  int column = 0;      // counted from 1
+  int row = 0;
+  bool released = false;
+  bool motion = false;
+  Modifiers modifiers;
+  friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
+};
 
- private:
-  enum class State : std::uint8_t { Ground, Escape, Sequence };
-  void take(std::uint8_t byte, std::string& out);
-  void reset();
-
-  State state_ = State::Ground;
-  std::string held_;
-  bool drop_ = false;         // the kept sequence is one to drop
-  long parameter_ = 0;        // the number being read in it
-  int continuationBytes_ = 0;  // still to come of a UTF-8 character (0x9B may be one)
+// What some bytes completed, in the order they came within each kind.
+struct DecodedInput {
+  std::vector<KeyEvent> keys;
+  std::vector<PointerEvent> pointers;
+  // Answers to the start's questions, whole, in their 7-bit form ("ESC [ ? 62 ; 4 c").
+  std::vector<std::string> answers;
+  void clear() {
+    keys.clear();
+    pointers.clear();
+    answers.clear();
+  }
 };
 
 class KeyDecoder {
  public:
   using Clock = std::chrono::steady_clock;
-  // How long a lone Escape waits for the rest of a sequence before it counts as the key.
+  // How long bytes that may begin a longer sequence wait for its rest before they count as
+  // keys on their own (a lone Escape) or are dropped (a cut sequence).
   static constexpr std::chrono::milliseconds kEscapeWait{50};
+  // The most bytes a control sequence keeps; no key's is longer.
+  static constexpr std::size_t kLongestSequence = 48;
+  // The most bytes a control string keeps; longer ones are swallowed without being kept.
+  static constexpr std::size_t kLongestString = 256;
 
-  // `term` names the terminfo entry whose key sequences are known besides the common ones.
-  explicit KeyDecoder(const char* term);
-  ~KeyDecoder();
-  KeyDecoder(const KeyDecoder&) = delete;
-  KeyDecoder& operator=(const KeyDecoder&) = delete;
+  explicit KeyDecoder(std::vector<KeyString> terminfoKeys = {});
 
-  // The keys completed by these bytes, read at `now`, in order. Bytes that may begin a longer
-  // sequence wait for more.
+  // Decodes bytes read at `now`, appending what they complete to `out`. A wait that ran out
+  // before `now` is settled first.
+  void feed(std::span<const std::uint8_t> bytes, Clock::time_point now, DecodedInput& out);
+  // Settles what waits once its wait has run out by `now`.
+  void expire(Clock::time_point now, DecodedInput& out);
+
+  // The same, for callers that want the keys alone.
   std::vector<KeyEvent> feed(std::span<const std::uint8_t> bytes, Clock::time_point now);
-
-  // The keys whose wait has run out by `now`: an Escape nothing followed.
   std::vector<KeyEvent> expire(Clock::time_point now);
 
   // Until when bytes wait for the rest of their sequence; nullopt when none wait.
   std::optional<Clock::time_point> deadline() const;
 
  private:
-  void drain(std::vector<KeyEvent>& out, Clock::time_point now);
-  // Lets out whatever waits as it stands; false when that freed no room.
-  bool forceOut(std::vector<KeyEvent>& out);
-
-  struct TermKeyDeleter {
-    void operator()(void* tk) const;
+  enum class State : std::uint8_t {
+    Ground,
+    Utf8,          // within a UTF-8 character
+    Escape,        // after ESC
+    Csi,           // after CSI: parameters, intermediates, then the final byte
+    CsiDrop,       // a malformed or overlong CSI sequence, dropped up to its final byte
+    Ss3,           // after SS3
+    LinuxFunction, // after "ESC [ [": the Linux console's F1-F5
+    OldMouse,      // after "CSI M": three bytes of an old-style mouse report
+    String,        // within OSC, DCS, APC, PM or SOS, up to ST or BEL
+    StringEscape,  // ESC within a string: ST if a backslash follows
   };
-  void push(std::string_view bytes, std::vector<KeyEvent>& out, Clock::time_point now);
 
-  std::unique_ptr<void, TermKeyDeleter> termkey_;
-  SequenceGuard guard_;
+  void take(std::uint8_t byte, DecodedInput& out);
+  void ground(std::uint8_t byte, DecodedInput& out);
+  void escape(std::uint8_t byte, DecodedInput& out);
+  void csi(std::uint8_t byte, DecodedInput& out);
+  void ss3(std::uint8_t byte, DecodedInput& out);
+  void utf8(std::uint8_t byte, DecodedInput& out);
+  void string(std::uint8_t byte, DecodedInput& out);
+  void c1(std::uint8_t byte);
+  // Leaves a sequence that a byte broke off, then takes that byte afresh.
+  void abandon(std::uint8_t byte, DecodedInput& out);
+
+  void enter(State state);
+  void toGround();
+  void startSequence(State state, std::uint8_t introducer);
+  bool keep(std::uint8_t byte, std::size_t bound);
+
+  void dispatchCsi(std::uint8_t final, DecodedInput& out);
+  void dispatchSs3(std::uint8_t final, DecodedInput& out);
+  void dispatchString(DecodedInput& out);
+  void emit(std::optional<KeyEvent> event, DecodedInput& out);
+  bool emitTerminfoKey(std::uint8_t final, DecodedInput& out);
+
+  std::vector<KeyString> terminfoKeys_;
+  State state_ = State::Ground;
+  bool alt_ = false;              // an Escape came before what is being decoded
+  std::uint8_t introducer_ = 0;   // what began the sequence or string ('[', 'O', ']', ...)
+  bool c1Introducer_ = false;     // it came as one C1 byte
+  std::array<std::uint8_t, kLongestString> kept_{};
+  std::size_t keptLength_ = 0;
+  bool overlong_ = false;         // a string longer than is kept
+  int oldMouseBytes_ = 0;
+  char32_t codepoint_ = 0;        // the UTF-8 character being read
+  int continuationBytes_ = 0;
+  std::uint8_t lowest_ = 0x80, highest_ = 0xbf;  // what the next continuation byte may be
   std::optional<Clock::time_point> pendingSince_;
 };
 

@@ -18,6 +18,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/terminal/kitty_graphics.h"
+#include "platform/terminal/terminfo_keys.h"
 #include "platform/render/screen_renderer.h"
 
 namespace rivuk {
@@ -98,7 +99,7 @@ std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& error) {
 }
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term)
-    : session_(std::move(session)), term_(term ? term : ""), decoder_(term) {}
+    : session_(std::move(session)), term_(term ? term : "") {}
 
 TerminalPlatform::~TerminalPlatform() { restoreTerminal(); }
 
@@ -126,6 +127,7 @@ bool TerminalPlatform::start(std::string& error) {
     return false;
   }
   set_term(screen_);
+  decoder_ = KeyDecoder(currentTerminfoKeys());
   if (capability("cup").empty()) {
     error = "the terminal type TERM=" + term_ +
             " cannot place text on the screen; set TERM to the terminal's own type";
@@ -173,8 +175,7 @@ void TerminalPlatform::probe() {
   writeAll(session_->fd(), kProbeQuery);
   ProbeReplies replies;
   const auto deadline = Clock::now() + kProbeWait;
-  bool answered = false;
-  while (!answered) {
+  while (!replies.features().answered) {
     const auto now = Clock::now();
     if (now >= deadline) break;
     pollfd pfd{session_->fd(), POLLIN, 0};
@@ -184,39 +185,29 @@ void TerminalPlatform::probe() {
     std::uint8_t buffer[512];
     const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
-    answered = replies.feed(std::span(buffer, static_cast<std::size_t>(n)));
+    decoded_.clear();
+    decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
+    for (const std::string& answer : decoded_.answers) {
+      replies.feed(std::span(reinterpret_cast<const std::uint8_t*>(answer.data()),
+                             answer.size()));
+    }
+    // Keys typed meanwhile are handed on at the first poll.
+    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(),
+                              decoded_.keys.end());
   }
   features_ = replies.features();
-  if (answered) {
-    replies.finish();
-    typedWhileProbing_ = replies.takeTyped();
-  } else {
-    typedWhileProbing_ = replies.takeTyped();
-    lateAnswers_ = std::move(replies);
-    lateAnswersUntil_ = Clock::now() + kLateAnswerWait;
-  }
 }
 
-void TerminalPlatform::decode(std::string_view bytes, KeySink& keys) {
-  std::string kept;
-  if (lateAnswers_) {
-    lateAnswers_->feed(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    kept = lateAnswers_->takeTyped();
-    bytes = kept;
-  }
-  deliver(decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                  bytes.size()),
-                        Clock::now()),
-          keys);
-  if (lateAnswers_ && lateAnswers_->features().answered) endLateAnswers(keys);
+void TerminalPlatform::decode(std::span<const std::uint8_t> bytes, KeySink& keys) {
+  decoded_.clear();
+  decoder_.feed(bytes, Clock::now(), decoded_);
+  deliver(keys);
 }
 
-void TerminalPlatform::endLateAnswers(KeySink& keys) {
-  lateAnswers_->finish();
-  const std::string held = lateAnswers_->takeTyped();
-  lateAnswers_.reset();
-  decode(held, keys);
+void TerminalPlatform::deliver(KeySink& keys) {
+  // Answers the start did not wait for, and mouse reports, are no keys.
+  for (const KeyEvent& event : decoded_.keys) backlog_.press(event, keys);
+  decoded_.clear();
 }
 
 bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FILENO) == 1; }
@@ -224,10 +215,6 @@ bool TerminalPlatform::standardOutputIsConsole() const { return ::isatty(STDOUT_
 
 void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
   writeAll(STDOUT_FILENO, bytes);
-}
-
-void TerminalPlatform::deliver(const std::vector<KeyEvent>& events, KeySink& keys) {
-  for (const KeyEvent& event : events) keys.keyPressed(event);
 }
 
 void TerminalPlatform::hangUp() {
@@ -272,11 +259,10 @@ void TerminalPlatform::measureCells() {
 }
 
 bool TerminalPlatform::readInput(KeySink& keys) {
-  std::uint8_t buffer[4096];
+  std::uint8_t buffer[kReadSize];
   const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
   if (n > 0) {
-    decode(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n)),
-           keys);
+    decode(std::span(buffer, static_cast<std::size_t>(n)), keys);
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -284,14 +270,8 @@ bool TerminalPlatform::readInput(KeySink& keys) {
 }
 
 PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, std::uint64_t) {
-  if (!typedWhileProbing_.empty()) {
-    const std::string typed = std::exchange(typedWhileProbing_, {});
-    deliver(decoder_.feed(std::span(reinterpret_cast<const std::uint8_t*>(typed.data()),
-                                    typed.size()),
-                          Clock::now()),
-            keys);
-  }
-  if (lateAnswers_ && Clock::now() >= lateAnswersUntil_) endLateAnswers(keys);
+  backlog_.release(keys);
+  for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) backlog_.press(event, keys);
   handleSignals();
   present(display);
 
@@ -302,7 +282,7 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, st
     if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
     if (now >= wake) break;
     const timespec wait = toTimespec(wake - now);
-    if (closed_) {
+    if (closed_ || backlog_.room() < kReadSize) {
       ::nanosleep(&wait, nullptr);
       continue;
     }
@@ -321,7 +301,8 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, st
     // A key ends the wait at once; a terminal that has gone ends the host.
     return gone_ ? PollResult::ended() : PollResult::passed(1);
   }
-  deliver(decoder_.expire(Clock::now()), keys);
+  decoder_.expire(Clock::now(), decoded_);
+  deliver(keys);
   return gone_ ? PollResult::ended() : PollResult::passed(1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The guide in an ordinary terminal: ncursesw draws the display state one terminal cell per
-// screen cell, libtermkey and our key table turn the terminal's input into PC keystrokes, and
+// screen cell, our key decoder turns the terminal's input into PC keystrokes, and
 // polls are paced at 1000 a second, sleeping in poll(2) on the terminal until the next poll is
 // due or a key arrives. The terminal is given back as it was found however the run ends.
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/key_backlog.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
 #include "platform/terminal/frame.h"
@@ -27,9 +28,11 @@ namespace rivuk {
 class TerminalPlatform final : public Platform {
  public:
   // How long the start waits for the terminal to answer what it was asked; answers that come
-  // later still (a slow connection) are kept out of the keys for a while longer.
+  // later still (a slow connection) are known to the key decoder and never become keys.
   static constexpr std::chrono::milliseconds kProbeWait{300};
-  static constexpr std::chrono::seconds kLateAnswerWait{3};
+  // The most bytes one read takes. The terminal is read only while the key backlog has room
+  // for that many keys; the kernel keeps the rest meanwhile.
+  static constexpr std::size_t kReadSize = 4096;
 
   // Takes over the controlling terminal. On failure returns null and says why in `error`.
   static std::unique_ptr<TerminalPlatform> open(std::string& error);
@@ -47,7 +50,7 @@ class TerminalPlatform final : public Platform {
 
  private:
   using Clock = std::chrono::steady_clock;
-  TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
+  explicit TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
 
   bool start(std::string& error);
   void probe();
@@ -68,10 +71,9 @@ class TerminalPlatform final : public Platform {
   int pairFor(int foreground, int background);
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);
-  void deliver(const std::vector<KeyEvent>& events, KeySink& keys);
-  // Input as keys: without any late answers to the start's questions.
-  void decode(std::string_view bytes, KeySink& keys);
-  void endLateAnswers(KeySink& keys);
+  // Input as keys; answers to the start's questions that come late are set aside.
+  void decode(std::span<const std::uint8_t> bytes, KeySink& keys);
+  void deliver(KeySink& keys);
   void hangUp();
   bool blinkVisible(Clock::time_point now) const;
   void restoreTerminal() noexcept;
@@ -82,12 +84,12 @@ class TerminalPlatform final : public Platform {
   FILE* input_ = nullptr;
   screen* screen_ = nullptr;
   KeyDecoder decoder_;
+  DecodedInput decoded_;
+  KeyBacklog backlog_;
   PollPacer pacer_;
   Clock::time_point started_ = Clock::now();
   TerminalFeatures features_;
-  std::string typedWhileProbing_;
-  std::optional<ProbeReplies> lateAnswers_;
-  Clock::time_point lateAnswersUntil_;
+  std::vector<KeyEvent> typedWhileProbing_;
   ColorDepth depth_ = ColorDepth::Eight;
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;

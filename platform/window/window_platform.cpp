@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "platform/key_backlog.h"
 #include "platform/pacer.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_signals.h"
@@ -36,8 +37,9 @@ class WindowPlatform final : public Platform {
     const auto due = pacer_.nextDue(WindowScreen::Clock::now());
     screen_->waitForKeys(due);
     if (screen_->closed()) return PollResult::ended();
+    backlog_.release(keys);
     screen_->takeKeys(keys_);
-    for (const KeyEvent& key : keys_) keys.keyPressed(key);
+    for (const KeyEvent& key : keys_) backlog_.press(key, keys);
     keys_.clear();
     return PollResult::passed(1);
   }
@@ -90,6 +92,7 @@ class WindowPlatform final : public Platform {
   bool reportedLoss_ = false;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<KeyEvent> keys_;
+  KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/pc_keys.h"
+#include "platform/terminal/terminfo_keys.h"
 
 namespace rivuk {
 namespace {
@@ -14,7 +15,7 @@ using Clock = KeyDecoder::Clock;
 const Clock::time_point kStart{};
 
 std::vector<KeyEvent> decode(const char* term, std::string_view bytes) {
-  KeyDecoder decoder(term);
+  KeyDecoder decoder(terminfoKeysFor(term));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   auto events = decoder.feed(std::span(data, bytes.size()), kStart);
   const auto late = decoder.expire(kStart + KeyDecoder::kEscapeWait);
@@ -133,16 +134,16 @@ TEST(KeyDecoder, KeysAPcKeyboardLacksGiveNothing) {
   }
 }
 
-TEST(KeyDecoder, SequencesLibtermkeyCannotTakeAreDropped) {
-  // No key sends them, and libtermkey must not see them: it reads out of bounds on them.
+TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
+  // Sequences with intermediate bytes.
   EXPECT_EQ(decode("xterm-256color", "\x1b['P7"), std::vector<KeyEvent>{key('7', 8)});
   EXPECT_EQ(decode("tmux-256color", "\x1b[1 q\x1b[A"), std::vector<KeyEvent>{key(224, 72)});
   EXPECT_EQ(decode("linux", "\x1b[!p\x1b[[A"), std::vector<KeyEvent>{key(0, 59)});
-  // Nor numbers larger than any key's, which it makes into characters it cannot hold.
+  // Numbers larger than any key's.
   EXPECT_EQ(decode("xterm-kitty", "\x1b[3655555555555555551u\x1b[1114112u7"),
             std::vector<KeyEvent>{key('7', 8)});
   // Split over reads, or cut short by a wait that runs out, the same.
-  KeyDecoder decoder("xterm-256color");
+  KeyDecoder decoder;
   const std::uint8_t first[] = {0x1b, '[', '2'};
   const std::uint8_t second[] = {'\'', 'P', 'a'};
   EXPECT_TRUE(decoder.feed(first, kStart).empty());
@@ -161,7 +162,7 @@ TEST(KeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
 }
 
 TEST(KeyDecoder, ALoneEscapeWaitsForTheRestOfASequence) {
-  KeyDecoder decoder("xterm-256color");
+  KeyDecoder decoder;
   const std::uint8_t escape[] = {0x1b};
   EXPECT_TRUE(decoder.feed(escape, kStart).empty());
   ASSERT_TRUE(decoder.deadline().has_value());
@@ -183,7 +184,7 @@ TEST(KeyDecoder, ALoneEscapeWaitsForTheRestOfASequence) {
 TEST(KeyDecoder, AnEndlessSequenceDoesNotStopTheKeysAfterIt) {
   std::string bytes = "\x1b[";
   bytes.append(2000, '1');
-  bytes += "x7";  // the x ends it, as libtermkey reads it; no key is that long
+  bytes += "x7";  // the x ends it; no key is that long
   EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)});
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// Keys the type-ahead queue cannot take yet. A back-end hands every key press through here:
+// the intercept sees it at once (so a break behind a long paste acts at the next step), and
+// what the full queue cannot take waits here, in order, and goes in as polls make room. The
+// backlog is bounded; a back-end stops reading its host while there is no room for a read.
+
+#include <array>
+#include <cstddef>
+
+#include "platform/keystroke.h"
+
+namespace rivuk {
+
+class KeyBacklog {
+ public:
+  static constexpr std::size_t kCapacity = 8192;
+
+  // The intercept, then the queue, or the end of the backlog while keys wait in it or the
+  // queue is full. False when the backlog was full as well and the keystroke was dropped.
+  bool press(const KeyEvent& event, KeySink& keys);
+  // Moves waiting keys into the queue for as long as it takes them.
+  void release(KeySink& keys);
+
+  std::size_t size() const { return size_; }
+  std::size_t room() const { return kCapacity - size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  std::array<Keystroke, kCapacity> ring_{};
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace rivuk
