@@ -445,6 +445,14 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
       std::any_of(body.begin(), body.end(), [](std::uint8_t b) { return intermediateByte(b); });
   if (intermediates) return;  // no key sends one
   const std::uint8_t marker = body.empty() || !privateMarker(body[0]) ? 0 : body[0];
+  // Answers are handed on whole, however many parameters they list.
+  if ((marker == '?' && (final == 'u' || final == 'c')) || (marker == 0 && final == 't')) {
+    std::string answer = "\x1b[";
+    answer.append(body.begin(), body.end());
+    answer += static_cast<char>(final);
+    out.answers.push_back(std::move(answer));
+    return;
+  }
   Parameters p;
   if (!parse(marker ? body.subspan(1) : body, p)) return;
 
@@ -459,13 +467,6 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     e.motion = (b & 32) != 0;
     e.modifiers = {(b & 4) != 0, (b & 16) != 0, (b & 8) != 0};
     out.pointers.push_back(e);
-    return;
-  }
-  if ((marker == '?' && (final == 'u' || final == 'c')) || (marker == 0 && final == 't')) {
-    std::string answer = "\x1b[";
-    answer.append(body.begin(), body.end());
-    answer += static_cast<char>(final);
-    out.answers.push_back(std::move(answer));
     return;
   }
   if (marker != 0) return;

@@ -61,7 +61,7 @@ class KeyDecoder {
   // keys on their own (a lone Escape) or are dropped (a cut sequence).
   static constexpr std::chrono::milliseconds kEscapeWait{50};
   // The most bytes a control sequence keeps; no key's is longer.
-  static constexpr std::size_t kLongestSequence = 48;
+  static constexpr std::size_t kLongestSequence = 64;
   // The most bytes a control string keeps; longer ones are swallowed without being kept.
   static constexpr std::size_t kLongestString = 256;
 

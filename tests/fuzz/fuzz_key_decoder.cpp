@@ -1,9 +1,9 @@
-// Fuzzes the terminal key decoder. The first byte picks the terminal type; the rest is what
-// the terminal sent, fed all at once and again one byte a read. Any bytes must decode without
-// a crash, an out-of-bounds access or a hang, whatever the split; no key may come from
-// nothing; and once every wait for the rest of a sequence has run out nothing is left waiting.
-// (Which keys malformed sequences give may depend on the split: libtermkey decides some of
-// them as the bytes come, so only well-formed input is compared, in the decoder's tests.)
+// Fuzzes the terminal key decoder. The first byte picks the terminal type (whose terminfo key
+// strings the decoder is given); the rest is what the terminal sent, fed all at once and again
+// one byte a read, at one instant. Any bytes must decode without a crash, an out-of-bounds
+// access or a hang; no key may come from nothing; once every wait for the rest of a sequence
+// has run out nothing is left waiting; and both feeds give the same keys, mouse reports and
+// answers, since the decoder decides nothing by how the bytes were split.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,39 +11,56 @@
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminfo_keys.h"
 
 namespace {
 
+using rivuk::DecodedInput;
 using rivuk::KeyDecoder;
-using rivuk::KeyEvent;
+using rivuk::KeyString;
 
 const KeyDecoder::Clock::time_point kStart{};
 
-// Lets every wait run out; each expiry takes at least one byte, so this ends.
-std::size_t expireAll(KeyDecoder& decoder) {
-  std::size_t keys = 0;
-  while (const auto due = decoder.deadline()) keys += decoder.expire(*due).size();
-  return keys;
+const std::vector<KeyString>& keysOf(std::uint8_t choice) {
+  static const std::vector<KeyString> kKeys[] = {
+      rivuk::terminfoKeysFor("xterm-256color"), rivuk::terminfoKeysFor("tmux-256color"),
+      rivuk::terminfoKeysFor("linux"), rivuk::terminfoKeysFor("xterm-kitty"),
+      rivuk::terminfoKeysFor("rxvt-unicode-256color")};
+  return kKeys[choice % std::size(kKeys)];
+}
+
+// Lets every wait run out; each expiry settles what waits, so this ends.
+void expireAll(KeyDecoder& decoder, DecodedInput& out) {
+  int rounds = 0;
+  while (const auto due = decoder.deadline()) {
+    decoder.expire(*due, out);
+    if (++rounds > 1) std::abort();  // one expiry must settle everything
+  }
+}
+
+bool sameOutput(const DecodedInput& a, const DecodedInput& b) {
+  return a.keys == b.keys && a.pointers == b.pointers && a.answers == b.answers;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static constexpr const char* kTerms[] = {"xterm-256color", "tmux-256color", "linux",
-                                           "xterm-kitty"};
-  const char* term = kTerms[data[0] % std::size(kTerms)];
+  const std::vector<KeyString>& keys = keysOf(data[0]);
   const std::span<const std::uint8_t> bytes(data + 1, size - 1);
 
-  KeyDecoder whole(term);
-  std::size_t keys = whole.feed(bytes, kStart).size();
-  keys += expireAll(whole);
-  if (keys > bytes.size()) std::abort();
+  KeyDecoder whole(keys);
+  DecodedInput wholeOut;
+  whole.feed(bytes, kStart, wholeOut);
+  expireAll(whole, wholeOut);
+  if (wholeOut.keys.size() + wholeOut.pointers.size() + wholeOut.answers.size() > bytes.size()) {
+    std::abort();
+  }
 
-  KeyDecoder split(term);
-  keys = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) keys += split.feed(bytes.subspan(i, 1), kStart).size();
-  keys += expireAll(split);
-  if (keys > bytes.size()) std::abort();
+  KeyDecoder split(keys);
+  DecodedInput splitOut;
+  for (std::size_t i = 0; i < bytes.size(); ++i) split.feed(bytes.subspan(i, 1), kStart, splitOut);
+  expireAll(split, splitOut);
+  if (!sameOutput(wholeOut, splitOut)) std::abort();
   return 0;
 }
