@@ -15,6 +15,7 @@ struct Modifiers {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
 };
 
 enum class NamedKey : std::uint8_t {
