@@ -478,7 +478,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     if (final != '~') m = {final == '@', true, alt_};
     if (const auto key = tildeKey(p.at(0))) event = named(*key, m);
   } else if (final == 'u') {
-    event = character(p.at(0), modifiersFrom(p.at(1), alt_));
+    if (p.at(0) > 0) event = character(p.at(0), modifiersFrom(p.at(1), alt_));
   } else if (final == 'Z') {
     event = named(NamedKey::Tab, {true, false, alt_});
   } else if (const auto key = finalKey(final)) {

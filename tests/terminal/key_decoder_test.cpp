@@ -23,6 +23,29 @@ std::vector<KeyEvent> decode(const char* term, std::string_view bytes) {
   return events;
 }
 
+// The same bytes one a read, at the same instant.
+std::vector<KeyEvent> decodeByteByByte(const char* term, std::string_view bytes) {
+  KeyDecoder decoder(terminfoKeysFor(term));
+  std::vector<KeyEvent> events;
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    const auto some = decoder.feed(std::span(&b, 1), kStart);
+    events.insert(events.end(), some.begin(), some.end());
+  }
+  const auto late = decoder.expire(kStart + KeyDecoder::kEscapeWait);
+  events.insert(events.end(), late.begin(), late.end());
+  return events;
+}
+
+DecodedInput decodeAll(std::string_view bytes) {
+  KeyDecoder decoder;
+  DecodedInput out;
+  decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+               kStart, out);
+  decoder.expire(kStart + KeyDecoder::kEscapeWait, out);
+  return out;
+}
+
 std::string shown(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
@@ -111,9 +134,26 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
       {"xterm-kitty", "\x1b[57359;5u", kCtrlBreak},
       {"xterm-kitty", "\x1b[57362;69u", kCtrlBreak},  // Caps Lock on as well
       {"xterm-kitty", "\x1b[57361;5u", key(0, 114, true)},
+      {"xterm-kitty", "\x1b[57399u", key('0', 11)},  // the keypad's 0
+      {"xterm-kitty", "\x1b[127;5u", key(127, 14, true)},
+      // The same keys in C1 form, and rxvt's forms of the modifiers.
+      {"xterm-256color", "\x9b" "A", key(224, 72)},
+      {"xterm-256color", "\x8f" "P", key(0, 59)},
+      {"rxvt-unicode-256color", "\x1b[a", key(224, 72)},
+      {"rxvt-unicode-256color", "\x1bOd", key(224, 115, true)},
+      {"rxvt-unicode-256color", "\x1b[5^", key(224, 132, true)},
+      {"rxvt-unicode-256color", "\x1b[7~", key(224, 71)},
+      {"rxvt-unicode-256color", "\x1b\x1b[A", key(0, 152, false, true)},  // Alt+Up
+      // The application keypad types its characters.
+      {"xterm-256color", "\x1bOM", key(13, 28)},
+      {"xterm-256color", "\x1bOw", key('7', 8)},
+      // Alt with a character that is not ASCII, and Enter.
+      {"xterm-256color", "\x1b\xc3\xa9", key(130, 0, false, true)},
+      {"xterm-256color", "\x1b\r", key(0, 28, false, true)},
   };
   for (const Case& c : cases) {
     const auto events = decode(c.term, c.bytes);
+    EXPECT_EQ(decodeByteByByte(c.term, c.bytes), events) << c.term << " " << shown(c.bytes);
     ASSERT_EQ(events.size(), 1u) << c.term << " " << shown(c.bytes);
     const KeyEvent& e = events[0];
     EXPECT_EQ(e, c.expected) << c.term << " " << shown(c.bytes) << " gave " << int(e.stroke.character)
@@ -186,6 +226,130 @@ TEST(KeyDecoder, AnEndlessSequenceDoesNotStopTheKeysAfterIt) {
   bytes.append(2000, '1');
   bytes += "x7";  // the x ends it; no key is that long
   EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)});
+}
+
+}  // namespace
+}  // namespace rivuk
+
+namespace rivuk {
+namespace {
+
+TEST(KeyDecoder, InputsThatOnceCrashedTheDecoderGiveTheirKeys) {
+  struct Case {
+    const char* term;
+    std::string_view bytes;
+    std::vector<KeyEvent> expected;
+  };
+  const Case cases[] = {
+      // Escape, then a sequence with an intermediate byte (dropped), then three characters.
+      {"xterm-256color", "\x1b\x1b[%A[%A", {key('[', 26), key('%', 6), key('A', 30)}},
+      {"tmux-256color", "\x1b\x1b[ A[ A", {key('[', 26), key(' ', 57), key('A', 30)}},
+      {"linux", "\x1b\x1b[/A[/A", {key('[', 26), key('/', 53), key('A', 30)}},
+      {"xterm-kitty", "\x1b\x1b[(A[(A", {key('[', 26), key('(', 10), key('A', 30)}},
+      // The inputs the fuzzer found first, after their byte that picks the terminal.
+      {"xterm-kitty", "\x1b\x1b[\x1b$", {key(0, 5, false, true)}},
+      {"linux", "\x1b\x1b[\n\x02", {key(10, 36, true), key(2, 48, true)}},
+      {"tmux-256color", "\x1b\x1b[+5P[+5P", {key('[', 26), key('+', 13), key('5', 6),
+                                             key('P', 25)}},
+      // C1 controls: DCS swallows up to the next ST, so nothing of this is a key.
+      {"xterm-256color", "\x90uu\x9b;uu\x9bu", {}},
+      {"xterm-256color", "\x9b;uu\x9bu7", {key('u', 22), key('7', 8)}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode(c.term, c.bytes), c.expected) << c.term << " " << shown(c.bytes);
+    EXPECT_EQ(decodeByteByByte(c.term, c.bytes), c.expected) << c.term << " " << shown(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, BrokenCharactersAreDroppedAndTheNextByteReadAfresh) {
+  const std::string_view cases[] = {
+      "\xc0\xaf" "7",          // overlong '/'
+      "\xe0\x80\xaf" "7",      // overlong, three bytes
+      "\xed\xa0\x80" "7",      // a surrogate
+      "\xf4\xa0\x80\x80" "7",  // past the last code point
+      "\xff\xfe" "7",
+      "\xbf" "7",              // a stray continuation byte
+      "\xe2\x82" "7",          // cut short
+  };
+  for (const std::string_view bytes : cases) {
+    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)})
+        << shown(bytes);
+  }
+}
+
+TEST(KeyDecoder, StringsAreSwallowedUpToTheirEnd) {
+  const std::string_view cases[] = {
+      "\x1b]0;title\x07" "7",
+      "\x1b]0;title\x1b\\" "7",
+      "\x1bPq#0;2;0;0;0\x1b\\" "7",
+      "\x9d" "0;t\x9c" "7",
+      "\x1b^private\x1b\\" "7",
+      "\x1bXanything\x07" "7",
+  };
+  for (const std::string_view bytes : cases) {
+    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)})
+        << shown(bytes);
+  }
+  // However long; an Escape inside that is not ST ends it and begins what follows.
+  std::string endless = "\x1b]";
+  endless.append(100000, 'x');
+  endless += "\x07" "7";
+  EXPECT_EQ(decode("xterm-256color", endless), std::vector<KeyEvent>{key('7', 8)});
+  EXPECT_EQ(decode("xterm-256color", "\x1b]0;t\x1b[A"), std::vector<KeyEvent>{key(224, 72)});
+}
+
+TEST(KeyDecoder, ABareIntroducerIsAltWithItsKeyOnceTheWaitRunsOut) {
+  EXPECT_EQ(decode("xterm-256color", "\x1b["), std::vector<KeyEvent>{key(0, 26, false, true)});
+  EXPECT_EQ(decode("xterm-256color", "\x1bO"), std::vector<KeyEvent>{key(0, 24, false, true)});
+  EXPECT_EQ(decode("xterm-256color", "\x1bP"), std::vector<KeyEvent>{key(0, 25, false, true)});
+  EXPECT_EQ(decode("xterm-256color", "\x1b\x1b"), std::vector<KeyEvent>{key(0, 1, false, true)});
+  EXPECT_TRUE(decode("xterm-256color", "\x1b[1;").empty()) << "a cut sequence is dropped";
+}
+
+TEST(KeyDecoder, ALateByteCountsAfterTheWait) {
+  // An Escape whose wait ran out before the next read is the Escape key, even if no expiry
+  // was asked for in between.
+  KeyDecoder decoder;
+  const std::uint8_t escape[] = {0x1b};
+  const std::uint8_t a[] = {'a'};
+  EXPECT_TRUE(decoder.feed(escape, kStart).empty());
+  EXPECT_EQ(decoder.feed(a, kStart + KeyDecoder::kEscapeWait),
+            (std::vector<KeyEvent>{key(27, 1), key('a', 30)}));
+}
+
+TEST(KeyDecoder, MouseReportsAreNoKeys) {
+  const DecodedInput sgr = decodeAll("\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<65;3;4M\x1b[<20;1;2M");
+  EXPECT_TRUE(sgr.keys.empty());
+  ASSERT_EQ(sgr.pointers.size(), 4u);
+  EXPECT_EQ(sgr.pointers[0], (PointerEvent{0, 12, 5, false, false, {}}));
+  EXPECT_EQ(sgr.pointers[1], (PointerEvent{0, 12, 5, true, false, {}}));
+  EXPECT_EQ(sgr.pointers[2], (PointerEvent{65, 3, 4, false, false, {}}));
+  EXPECT_EQ(sgr.pointers[3], (PointerEvent{0, 1, 2, false, false, {true, true, false}}));
+  // Old reports carry three raw bytes, whatever they are.
+  const DecodedInput old = decodeAll("\x1b[M \x1b\x9b" "7");
+  EXPECT_EQ(old.keys, std::vector<KeyEvent>{key('7', 8)});
+  EXPECT_TRUE(old.pointers.empty());
+}
+
+TEST(KeyDecoder, AnswersToTheStartsQuestionsGoApart) {
+  const DecodedInput in = decodeAll(
+      "\x1b[?1u" "7\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c\x1b_Gi=31;OK\x1b\\"
+      "\x1b[6;13;6t\x9b?62c");
+  EXPECT_EQ(in.keys, std::vector<KeyEvent>{key('7', 8)});
+  const std::vector<std::string> answers = {
+      "\x1b[?1u", "\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c", "\x1b_Gi=31;OK\x1b\\",
+      "\x1b[6;13;6t", "\x1b[?62c"};
+  EXPECT_EQ(in.answers, answers);
+}
+
+TEST(KeyDecoder, KeyStringsFromTerminfoAreKnownToo) {
+  const Keystroke f1 = *keyForNamedKey(NamedKey::F1);
+  KeyDecoder decoder({{"\x1b[99z", eventFor(f1)}});
+  const std::string_view bytes = "\x1b[99z\x1b[98z";
+  EXPECT_EQ(decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   bytes.size()),
+                         kStart),
+            std::vector<KeyEvent>{eventFor(f1)});
 }
 
 }  // namespace
