@@ -26,7 +26,7 @@ DisplayChoice headless(const char* keys) {
 }
 
 DisplayChoice terminal(std::string& why) {
-  auto platform = TerminalPlatform::open(why);
+  auto platform = openTerminalPlatform(why);
   if (!platform) {
     return {nullptr, "rivuk: the terminal display cannot start: " + why +
                          " (RIVUK_DISPLAY=window or headless chooses another display)"};

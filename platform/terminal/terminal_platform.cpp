@@ -16,13 +16,112 @@
 #define NCURSES_NOMACROS 1
 #include <ncursesw/curses.h>
 
+#include <chrono>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/display_rules.h"
+#include "platform/key_backlog.h"
+#include "platform/pacer.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/terminal_colors.h"
+#include "platform/terminal/terminal_picture.h"
+#include "platform/terminal/terminal_probe.h"
+#include "platform/terminal/terminal_session.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal/kitty_graphics.h"
 #include "platform/terminal/terminfo_keys.h"
-#include "platform/render/screen_renderer.h"
+
+struct screen;
 
 namespace rivuk {
 namespace {
+
+class TerminalPlatform final : public Platform {
+ public:
+  // How long the start waits for the terminal to answer what it was asked; answers that come
+  // later still (a slow connection) are known to the key decoder and never become keys.
+  static constexpr std::chrono::milliseconds kProbeWait{300};
+  // The most bytes one read takes. The terminal is read only while the key backlog has room
+  // for that many keys; the kernel keeps the rest meanwhile.
+  static constexpr std::size_t kReadSize = 4096;
+
+  explicit TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  bool start(std::string& error);
+
+  // One poll at a time, whatever the bound.
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
+  bool canShowGraphics() const override { return colors_; }
+  bool standardInputIsConsole() const override;
+  bool standardOutputIsConsole() const override;
+  void writeStandardOutput(std::string_view bytes) override;
+  void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
+  bool consoleClosed() const override { return closed_ || endRequested_; }
+  void restoreStartMode(const DisplayState& display) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void probe();
+  void handleSignals();
+  void resize();
+  void present(const DisplayState& display);
+  void paint(const TerminalFrame& frame);
+  void measureCells();
+  int pairFor(int foreground, int background);
+  // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
+  bool readInput(KeySink& keys);
+  // Input as keys; answers to the start's questions that come late are set aside.
+  void decode(std::span<const std::uint8_t> bytes, KeySink& keys);
+  void deliver(KeySink& keys);
+  void hangUp();
+  bool blinkVisible(Clock::time_point now) const;
+  void restoreTerminal() noexcept;
+
+  std::unique_ptr<TerminalSession> session_;
+  std::string term_;
+  FILE* output_ = nullptr;
+  FILE* input_ = nullptr;
+  screen* screen_ = nullptr;
+  KeyDecoder decoder_;
+  DecodedInput decoded_;
+  KeyBacklog backlog_;
+  PollPacer pacer_;
+  Clock::time_point started_ = Clock::now();
+  TerminalFeatures features_;
+  std::vector<KeyEvent> typedWhileProbing_;
+  ColorDepth depth_ = ColorDepth::Eight;
+  bool colors_ = false;
+  bool kittyKeyboardOn_ = false;
+  // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
+  // where answered, else not (half blocks only).
+  PictureProtocol protocol_ = PictureProtocol::HalfBlocks;
+  CellPixels cellPixels_;    // unknown: a sixel picture stays in half blocks
+  PictureShown pictureShown_;
+  TerminalFrame presentedFrame_;
+  std::map<std::pair<int, int>, int> pairs_;
+  int pairLimit_ = 0;
+
+  bool presentedOnce_ = false;
+  std::uint64_t presentedVersion_ = 0;
+  TerminalSize presentedSize_;
+  bool presentedBlink_ = true;
+  bool blinking_ = false;  // whether the presented version has blinking cells
+  bool forceRepaint_ = false;
+
+  bool closed_ = false;        // the terminal hung up or its input ended
+  bool gone_ = false;          // its input ended: the host has ended
+  bool endRequested_ = false;  // SIGTERM, or a second SIGINT: end without waiting for a key
+  bool interrupted_ = false;   // a SIGINT has been handed on as a break
+  bool restored_ = false;
+};
+
 
 // Terminal types tried, in order, when TERM names none that terminfo knows.
 constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
@@ -31,9 +130,6 @@ constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
 // keep the others as they are; and take that back again.
 constexpr std::string_view kKittyKeyboardOn = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
-
-// The one image this program shows: the graphics screen.
-constexpr std::uint32_t kPictureImage = 1;
 
 // A terminal that says in COLORTERM that it takes 24-bit colour, under a terminal type whose
 // entry does not, is given the direct-colour entry of its family where terminfo has one
@@ -89,11 +185,10 @@ timespec toTimespec(std::chrono::nanoseconds span) {
 
 }  // namespace
 
-std::unique_ptr<TerminalPlatform> TerminalPlatform::open(std::string& error) {
+std::unique_ptr<Platform> openTerminalPlatform(std::string& error) {
   auto session = TerminalSession::open(error);
   if (!session) return nullptr;
-  std::unique_ptr<TerminalPlatform> platform(
-      new TerminalPlatform(std::move(session), std::getenv("TERM")));
+  auto platform = std::make_unique<TerminalPlatform>(std::move(session), std::getenv("TERM"));
   if (!platform->start(error)) return nullptr;  // the destructor gives the terminal back
   return platform;
 }
@@ -158,14 +253,17 @@ bool TerminalPlatform::start(std::string& error) {
     writeAll(session_->fd(), kKittyKeyboardOn);
     kittyKeyboardOn_ = true;
   }
-  imagesOn_ = features_.kittyGraphics;
-  sixelOn_ = !imagesOn_ && features_.sixel;
-  if (sixelOn_) measureCells();
+  if (features_.kittyGraphics) {
+    protocol_ = PictureProtocol::Kitty;
+  } else if (features_.sixel) {
+    protocol_ = PictureProtocol::Sixel;
+    measureCells();
+  }
   // A terminal that did not understand the questions may have shown some of them as text.
   forceRepaint_ = true;
   std::string reset;
   if (kittyKeyboardOn_) reset += kKittyKeyboardOff;
-  if (imagesOn_) reset += kKittyDeleteAllImages;
+  if (protocol_ == PictureProtocol::Kitty) reset += kKittyDeleteAllImages;
   reset += capability("sgr0") + capability("op") + capability("cnorm") + capability("rmcup");
   session_->setCrashReset(reset);
   return true;
@@ -243,7 +341,7 @@ void TerminalPlatform::resize() {
     return;
   }
   resize_term(size.ws_row, size.ws_col);
-  if (sixelOn_) measureCells();
+  if (protocol_ == PictureProtocol::Sixel) measureCells();
   forceRepaint_ = true;
 }
 
@@ -334,93 +432,21 @@ void TerminalPlatform::present(const DisplayState& display) {
   if (!changed) return;
   const TerminalFrame frame = composeFrame(display, size, visible);
   paint(frame);
-  if (forceRepaint_) clearok(curscr, TRUE);
+  const PictureUpdate picture = composePicture(display, frame, protocol_, cellPixels_,
+                                               pictureShown_,
+                                               forceRepaint_ || !(frame == presentedFrame_));
+  if (forceRepaint_ || picture.redrawAllCells) clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
-  if (imagesOn_) hideImage(display, frame);
-  if (sixelOn_) hideSixel(display, frame);
+  writeAll(session_->fd(), picture.beforeCells);
   doupdate();
-  if (imagesOn_) showImage(display, frame);
-  if (sixelOn_) showSixel(display, frame);
+  writeAll(session_->fd(), picture.afterCells);
+  pictureShown_ = picture.shown;
   presentedFrame_ = frame;
   presentedOnce_ = true;
   presentedVersion_ = display.version;
   presentedSize_ = size;
   presentedBlink_ = visible;
   forceRepaint_ = false;
-}
-
-bool TerminalPlatform::showsImage(const DisplayState& display, const TerminalFrame& frame) {
-  return display.mode == DisplayMode::Graphics && !frame.tooSmall;
-}
-
-void TerminalPlatform::hideImage(const DisplayState& display, const TerminalFrame& frame) {
-  if (!imageShown_ || showsImage(display, frame)) return;
-  writeAll(session_->fd(), kittyDeleteImage(kPictureImage));
-  imageShown_ = false;
-}
-
-void TerminalPlatform::showImage(const DisplayState& display, const TerminalFrame& frame) {
-  if (!showsImage(display, frame)) return;
-  // Console text over the picture is drawn into the image as the display showed it.
-  const Frame picture = renderPicture(display, BlinkPhase::On);
-  const TerminalSize area = screenArea(display);
-  const int top = (frame.size.rows - area.rows) / 2 + 1;
-  const int left = (frame.size.columns - area.columns) / 2 + 1;
-  // Save and restore the cursor around it, so that ncurses still knows where it is.
-  std::string out = "\x1b" "7\x1b[" + std::to_string(top) + ";" + std::to_string(left) + "H";
-  out += kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height,
-                        area.columns, area.rows);
-  out += "\x1b" "8";
-  writeAll(session_->fd(), out);
-  imageShown_ = true;
-}
-
-void TerminalPlatform::hideSixel(const DisplayState& display, const TerminalFrame& frame) {
-  if (sentSixel_.empty() || (showsImage(display, frame) && cellPixels_.known())) return;
-  // A sixel image has no handle to delete it by: clearing the screen and drawing every cell
-  // again takes it away, also where the next screen's cells are the same as those beneath it.
-  clearok(curscr, TRUE);
-  sentSixel_.clear();
-}
-
-void TerminalPlatform::showSixel(const DisplayState& display, const TerminalFrame& frame) {
-  if (!showsImage(display, frame) || !cellPixels_.known()) return;
-  // Console text over the picture is drawn into the image as the display showed it, in its
-  // own glyphs at its own cells: text written over a sixel image is kept above it by some
-  // terminals and cuts a hole into it in others.
-  const Frame picture = renderPicture(display, BlinkPhase::On);
-  const TerminalSize area = screenArea(display);
-  const int top = (frame.size.rows - area.rows) / 2;
-  const int left = (frame.size.columns - area.columns) / 2;
-  // The image is drawn in sixel display mode (?80 set): from the top-left corner of the
-  // terminal, never scrolling, the cursor left where it is. Scrolling mode would put it at
-  // the cursor but scroll the screen once it reaches the bottom row, as it does wherever the
-  // terminal is 25 rows high. So the image reaches from the corner to the bottom-right of the
-  // screen area, and above and to the left of the area its pixels are left unset. (xterm
-  // draws no band within a band's height of its bottom edge, so in a terminal just 25 rows
-  // high the last few pixel rows show the half blocks beneath.)
-  const int areaWidth = area.columns * cellPixels_.width;
-  const int areaHeight = area.rows * cellPixels_.height;
-  const int width = left * cellPixels_.width + areaWidth;
-  const int height = top * cellPixels_.height + areaHeight;
-  const std::vector<std::uint32_t> scaled =
-      scaleNearest(picture.pixels, picture.width, picture.height, areaWidth, areaHeight);
-  std::vector<std::uint32_t> pixels(
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kSixelClear);
-  for (int y = 0; y < areaHeight; ++y) {
-    const std::ptrdiff_t to = (top * cellPixels_.height + y) * width + left * cellPixels_.width;
-    std::copy_n(scaled.begin() + y * areaWidth, areaWidth, pixels.begin() + to);
-  }
-  const std::string image = sixelImage(pixels, width, height);
-  if (image.empty()) return;
-  // Sent again only when it differs, or ncurses may have drawn cells over it.
-  if (image == sentSixel_ && !forceRepaint_ && frame == presentedFrame_) return;
-  // The mode is saved and put back around the image, and so is the cursor for ncurses.
-  std::string out = "\x1b" "7\x1b[?80s\x1b[?80h";
-  out += image;
-  out += "\x1b[?80r\x1b" "8";
-  writeAll(session_->fd(), out);
-  sentSixel_ = image;
 }
 
 int TerminalPlatform::pairFor(int foreground, int background) {
@@ -458,7 +484,7 @@ void TerminalPlatform::restoreTerminal() noexcept {
   restored_ = true;
   if (screen_ != nullptr) {
     if (kittyKeyboardOn_) writeAll(session_->fd(), kKittyKeyboardOff);
-    if (imageShown_) writeAll(session_->fd(), kittyDeleteImage(kPictureImage));
+    if (pictureShown_.kittyImage) writeAll(session_->fd(), kKittyDeleteAllImages);
     endwin();
     delscreen(screen_);
     screen_ = nullptr;

@@ -1,0 +1,38 @@
+#pragma once
+// The title picture at full resolution over the half blocks, where the terminal takes images
+// (kitty graphics or sixel): what to send for a display state, given what is on the screen
+// now. Pure: the terminal back-end writes what this returns and keeps the state it gives.
+
+#include <string>
+
+#include "platform/display_state.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/sixel.h"
+
+namespace rivuk {
+
+enum class PictureProtocol : std::uint8_t { HalfBlocks, Kitty, Sixel };
+
+// What of the picture the terminal shows.
+struct PictureShown {
+  bool kittyImage = false;
+  std::string sixel;  // the sixel image on the screen; empty when none is
+  friend bool operator==(const PictureShown&, const PictureShown&) = default;
+};
+
+struct PictureUpdate {
+  std::string beforeCells;      // sent before the cells are drawn
+  bool redrawAllCells = false;  // every cell must be drawn afresh (it takes a sixel away)
+  std::string afterCells;       // sent after them
+  PictureShown shown;           // what the screen shows once all is sent
+};
+
+// The picture for `display` drawn in `frame` by `protocol`, with cells of `cells` pixels
+// (sixel needs them). `cellsRedrawn` says whether the cells beneath change (ncurses will
+// draw over a sixel image there); only then, or when the picture changes, is a sixel image
+// sent again. A kitty image is sent whenever the screen is presented with the picture.
+PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,
+                             PictureProtocol protocol, CellPixels cells,
+                             const PictureShown& shown, bool cellsRedrawn);
+
+}  // namespace rivuk
