@@ -3,9 +3,10 @@
 end answers the device attributes with sixel (4) and whose window size gives 8 x 16 pixel
 cells (or which answers that cell size to CSI 16 t). The title picture must be sent as one
 sixel image reaching from the corner to the bottom-right of the 40 x 25 cells (320 x 400
-pixels), in sixel display mode put back after it, once for each change of the display and
-not again while nothing changes; the species menu must clear it away. Without any cell size
-in pixels the picture stays in half blocks.
+pixels), in sixel display mode put back after it, and again for the break report over it; the species
+menu must clear it away. Without any cell size in pixels the picture stays in half blocks.
+(When an image is sent again, and when not, is the picture composition's, tested in
+terminal_picture_test.cpp without a terminal.)
 Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
 
 import os
@@ -63,18 +64,12 @@ def sixel_terminal(work):
           term.output[image - 14:image] == b"\x1b7\x1b[?80s\x1b[?80h" and
           term.read_until(b"\x1b[?80r\x1b8"))
     check("the half blocks are drawn before it", "▀".encode() in term.output[:image])
-    term.read_until(b"\x00", seconds=1.5)  # whatever comes while nothing changes
-    check("nothing is sent again while the display stays the same",
-          term.output.count(IMAGE) == 1, f"{term.output.count(IMAGE)} images")
 
     os.kill(pid, signal.SIGINT)  # the break: its report is console text over the picture
     check("the break report is drawn", term.read_until(b"*Break*"))
     check("the picture is sent again with the report and the prompt in it",
           term.read_until(b"system") and term.read_images(2) and
           term.output.rfind(IMAGE) > term.output.find(b"system"),
-          f"{term.output.count(IMAGE)} images")
-    term.read_until(b"\x00", seconds=1)
-    check("and not again while the prompt waits", term.output.count(IMAGE) == 2,
           f"{term.output.count(IMAGE)} images")
     stop(pid, term)
 
@@ -88,8 +83,6 @@ def species_menu(work):
     menu = term.output.find(b"SPORTFISH", shown)
     check("the screen is cleared before the species menu is drawn",
           b"\x1b[2J" in term.output[shown:menu])
-    term.read_until(b"\x00", seconds=1)
-    check("and no image follows", term.output.count(IMAGE) == 1)
     stop(pid, term)
 
 
@@ -103,7 +96,8 @@ def answered_cell_size(work):
 def no_cell_size(work):
     pid, term = start(work, (0, 0))
     check("no cell size: the title picture in half blocks", term.read_until("▀".encode()))
-    term.read_until(b"\x00", seconds=1)
+    term.send(b" ")  # an image would have come with the picture, before the next screen
+    check("no cell size: the species menu", term.read_until(b"SPORTFISH"))
     check("no cell size: no sixel image", b"\x1bP" not in term.output)
     stop(pid, term)
 
