@@ -16,7 +16,6 @@ constexpr std::string_view kSixelEnd = "\x1b\\\x1b[?80r\x1b" "8";
 class TerminalPicture : public testing::Test {
  protected:
   void SetUp() override {
-    if (!terminalPicturesAvailable()) GTEST_SKIP() << "this build draws no pictures";
     picture.mode = DisplayMode::Graphics;
     picture.backgroundColor = 1;
     for (std::size_t i = 0; i < picture.frameBuffer.size(); i += 7) picture.frameBuffer[i] = 0x1b;
