@@ -285,10 +285,7 @@ void TerminalPlatform::probe() {
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
     decoded_.clear();
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
-    for (const std::string& answer : decoded_.answers) {
-      replies.feed(std::span(reinterpret_cast<const std::uint8_t*>(answer.data()),
-                             answer.size()));
-    }
+    for (const std::string& answer : decoded_.answers) replies.take(answer);
     // Keys typed meanwhile are handed on at the first poll.
     typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(),
                               decoded_.keys.end());

@@ -3,13 +3,9 @@
 // answers the kitty keyboard protocol's query, whether it takes kitty graphics, whether its
 // device attributes name sixel graphics, and how many pixels its cells have. The primary
 // device attributes query goes last; every terminal answers it, so its answer ends the
-// wait. Keys typed meanwhile are kept for the key decoder.
+// wait. The key decoder tells the answers from keys typed meanwhile and hands them here.
 
-#include <cstdint>
-#include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 
 namespace rivuk {
 
@@ -29,27 +25,16 @@ inline constexpr std::string_view kProbeQuery =
 
 class ProbeReplies {
  public:
-  // Takes bytes read while waiting. Returns true once the device attributes have come.
-  bool feed(std::span<const std::uint8_t> bytes);
-  // Ends the wait: bytes held as the possible start of an answer count as typed after all.
-  void finish();
-
+  // Takes one whole answer in its 7-bit form ("ESC [ ? 62 ; 4 c", "ESC _ G ... ESC \"), as
+  // the key decoder hands them on. Answers to other questions change nothing.
+  void take(std::string_view answer);
   const TerminalFeatures& features() const { return features_; }
-  // Everything read that was not an answer, in order.
-  const std::string& typed() const { return typed_; }
-  // The same, handed over: what is taken is not given again.
-  std::string takeTyped() { return std::exchange(typed_, {}); }
 
  private:
-  // Length of the answer at the start of `rest`: 0 when it is none, -1 when it may be one
-  // but has not fully arrived.
-  int answerLength(std::string_view rest);
-  int graphicsAnswerLength(std::string_view rest);
-  int cellSizeAnswerLength(std::string_view rest);
+  void takeCellSize(std::string_view parameters);
+  void takeGraphics(std::string_view body);
 
   TerminalFeatures features_;
-  std::string held_;
-  std::string typed_;
 };
 
 }  // namespace rivuk

@@ -2,13 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/terminal/key_decoder.h"
 
 namespace rivuk {
 namespace {
 
-std::span<const std::uint8_t> bytes(std::string_view s) {
-  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+// The start's wait: what the terminal sends, read by the key decoder in the given pieces,
+// its answers handed to the probe; the keys typed meanwhile are returned.
+std::vector<KeyEvent> probe(ProbeReplies& replies, const std::vector<std::string_view>& reads) {
+  KeyDecoder decoder;
+  DecodedInput out;
+  for (const std::string_view read : reads) {
+    decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(read.data()), read.size()),
+                 KeyDecoder::Clock::time_point{}, out);
+  }
+  for (const std::string& answer : out.answers) replies.take(answer);
+  return out.keys;
 }
 
 TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
@@ -27,71 +40,61 @@ TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
   };
   for (const Case& c : cases) {
     ProbeReplies replies;
-    EXPECT_TRUE(replies.feed(bytes(c.reply)));
-    EXPECT_EQ(replies.features().kittyKeyboard, c.kittyKeyboard);
-    EXPECT_EQ(replies.features().kittyGraphics, c.kittyGraphics);
-    EXPECT_EQ(replies.features().sixel, c.sixel);
-    EXPECT_TRUE(replies.typed().empty());
+    EXPECT_TRUE(probe(replies, {c.reply}).empty()) << c.reply.substr(1);
+    EXPECT_TRUE(replies.features().answered);
+    EXPECT_EQ(replies.features().kittyKeyboard, c.kittyKeyboard) << c.reply.substr(1);
+    EXPECT_EQ(replies.features().kittyGraphics, c.kittyGraphics) << c.reply.substr(1);
+    EXPECT_EQ(replies.features().sixel, c.sixel) << c.reply.substr(1);
   }
 }
 
 TEST(TerminalProbe, AnswersSplitOverReadsAreJoined) {
   ProbeReplies replies;
-  EXPECT_FALSE(replies.feed(bytes("\x1b[?")));
-  EXPECT_FALSE(replies.feed(bytes("1u\x1b_Gi=31;O")));
-  EXPECT_FALSE(replies.feed(bytes("K\x1b\\\x1b")));
-  EXPECT_FALSE(replies.feed(bytes("[?62;")));
-  EXPECT_TRUE(replies.feed(bytes("4c")));
+  EXPECT_TRUE(probe(replies, {"\x1b[?", "1u\x1b_Gi=31;O", "K\x1b\\\x1b", "[?62;", "4c"}).empty());
+  EXPECT_TRUE(replies.features().answered);
   EXPECT_TRUE(replies.features().kittyKeyboard);
   EXPECT_TRUE(replies.features().kittyGraphics);
   EXPECT_TRUE(replies.features().sixel);
-  EXPECT_TRUE(replies.typed().empty());
 }
 
 TEST(TerminalProbe, CellSizeInPixels) {
   struct Case {
     std::string_view reply;
     int width, height;
-    std::string_view typed;
+    std::size_t keys;
   };
   const Case cases[] = {
-      {"\x1b[6;13;6t\x1b[?63;4c", 6, 13, ""},
-      {"\x1b[?63;4c", 0, 0, ""},                            // not answered
-      {"\x1b[6;20t\x1b[?63;4c", 0, 0, ""},                 // no width
-      {"\x1b[6;99999;8t\x1b[?63;4c", 8, 0, ""},            // no such height
-      {"\x1b[6;5~\x1b[?63;4c", 0, 0, "\x1b[6;5~"},          // Ctrl+PageDown typed
+      {"\x1b[6;13;6t\x1b[?63;4c", 6, 13, 0},
+      {"\x1b[?63;4c", 0, 0, 0},                 // not answered
+      {"\x1b[6;20t\x1b[?63;4c", 0, 0, 0},       // no width
+      {"\x1b[6;99999;8t\x1b[?63;4c", 8, 0, 0},  // no such height
+      {"\x1b[6;5~\x1b[?63;4c", 0, 0, 1},        // Ctrl+PageDown typed
   };
   for (const Case& c : cases) {
     ProbeReplies replies;
-    EXPECT_TRUE(replies.feed(bytes(c.reply))) << c.reply.substr(1);
+    EXPECT_EQ(probe(replies, {c.reply}).size(), c.keys) << c.reply.substr(1);
     EXPECT_EQ(replies.features().cellWidth, c.width) << c.reply.substr(1);
     EXPECT_EQ(replies.features().cellHeight, c.height) << c.reply.substr(1);
-    EXPECT_EQ(replies.typed(), c.typed) << c.reply.substr(1);
   }
   ProbeReplies split;
-  EXPECT_FALSE(split.feed(bytes("\x1b[6")));
-  EXPECT_FALSE(split.feed(bytes(";16;8")));
-  EXPECT_TRUE(split.feed(bytes("t\x1b[?62;4c")));
+  probe(split, {"\x1b[6", ";16;8", "t\x1b[?62;4c"});
   EXPECT_EQ(split.features().cellWidth, 8);
   EXPECT_EQ(split.features().cellHeight, 16);
 }
 
-TEST(TerminalProbe, KeysTypedMeanwhileAreKept) {
+TEST(TerminalProbe, KeysTypedMeanwhileAreKeysAndNoAnswer) {
   ProbeReplies replies;
-  EXPECT_FALSE(replies.feed(bytes(" 7\x1b[A")));
-  EXPECT_TRUE(replies.feed(bytes("\r\x1b[?1;2c2\x1b")));
-  replies.finish();  // the Escape at the end was a key, not the start of an answer
-  EXPECT_EQ(replies.typed(), " 7\x1b[A\r2\x1b");
+  const auto keys = probe(replies, {" 7\x1b[A", "\r\x1b[?1;2c2"});
+  EXPECT_EQ(keys.size(), 5u);
+  EXPECT_TRUE(replies.features().answered);
   EXPECT_FALSE(replies.features().kittyKeyboard);
 }
 
 TEST(TerminalProbe, NoAnswerLeavesNothingOn) {
   ProbeReplies replies;
-  EXPECT_FALSE(replies.feed(bytes("x")));
-  replies.finish();
+  EXPECT_EQ(probe(replies, {"x"}).size(), 1u);
   EXPECT_FALSE(replies.features().answered);
   EXPECT_FALSE(replies.features().kittyKeyboard);
-  EXPECT_EQ(replies.typed(), "x");
 }
 
 }  // namespace
