@@ -34,7 +34,6 @@ HOST_HEADERS = {
     "SDL": {"platform/window"},
     "ncurses": {"platform/terminal"},
     "curses.h": {"platform/terminal"},
-    "termkey": {"platform/terminal"},
     "png.h": {"tools/picture"},
     "ft2build.h": {"platform/render"},
     "freetype": {"platform/render"},

@@ -171,6 +171,23 @@ check "a small window asks for 40 x 25" wait_for "at least 40 x 25"
 tmx resize-window -t guide -x 40 -y 25
 check "the screen comes back at 40 x 25" wait_for "$category"
 
+# --- No byte stops the guide, and a paste arrives whole. ---
+tmx send-keys -t guide 4
+check "back at the species menu" wait_for "7.CHANNEL BASS"
+tmx send-keys -t guide -H 1b 1b 5b 25 41 5b 25 41  # ESC ESC [ % A [ % A
+tmx send-keys -t guide -H 1b 1b 5b 20 41 5b 20 41  # the same with a blank
+sleep 0.2  # past the wait for the rest of a sequence
+tmx send-keys -t guide 7 Enter
+check "escape sequences no key sends leave the guide taking keys" wait_for "$category"
+tmx send-keys -t guide 4
+wait_for "7.CHANNEL BASS" >/dev/null
+tmx set-buffer "$(printf '9%.0s' $(seq 400))"$'\r'
+tmx paste-buffer -t guide
+check "400 nines and Enter pasted: the range message" \
+  wait_for " SELECT A NUMBER FROM 1 THROUGH 30"
+tmx send-keys -t guide 7 Enter
+check "7 Enter right after reaches CHANNEL BASS" wait_for "$category"
+
 # --- The endings. ---
 tmx send-keys -t guide 4
 wait_for "7.CHANNEL BASS" >/dev/null
