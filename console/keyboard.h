@@ -63,11 +63,16 @@ class Keyboard final : public KeySink {
   // Takes the oldest keystroke, if any, as a KeyText. Never waits.
   KeyText pollKey();
 
-  void discardWaiting() { queue_.clear(); }
+  void discardWaiting() {
+    queue_.clear();
+    ++emptyings_;
+  }
+  std::uint64_t emptyings() const override { return emptyings_; }
   std::size_t waiting() const { return queue_.size(); }
 
  private:
   TypeAheadQueue queue_;
+  std::uint64_t emptyings_ = 0;
 };
 
 // Whether an extended keystroke with this scan code is delivered by a poll.

@@ -13,6 +13,10 @@ bool KeyBacklog::press(const KeyEvent& event, KeySink& keys) {
 }
 
 void KeyBacklog::release(KeySink& keys) {
+  if (keys.emptyings() != emptyings_) {
+    emptyings_ = keys.emptyings();
+    head_ = size_ = 0;
+  }
   while (size_ > 0 && keys.enqueue(ring_[head_])) {
     head_ = (head_ + 1) % kCapacity;
     --size_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/keystroke.h"
 
@@ -18,7 +19,8 @@ class KeyBacklog {
   // The intercept, then the queue, or the end of the backlog while keys wait in it or the
   // queue is full. False when the backlog was full as well and the keystroke was dropped.
   bool press(const KeyEvent& event, KeySink& keys);
-  // Moves waiting keys into the queue for as long as it takes them.
+  // Moves waiting keys into the queue for as long as it takes them; drops them instead where
+  // the queue has been emptied since they came.
   void release(KeySink& keys);
 
   std::size_t size() const { return size_; }
@@ -29,6 +31,7 @@ class KeyBacklog {
   std::array<Keystroke, kCapacity> ring_{};
   std::size_t head_ = 0;
   std::size_t size_ = 0;
+  std::uint64_t emptyings_ = 0;  // of the queue, when the keys held now came
 };
 
 }  // namespace rivuk

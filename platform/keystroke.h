@@ -34,6 +34,9 @@ class KeySink {
   // Puts a keystroke the intercept has passed into the type-ahead queue; false when the queue
   // is full and did not take it.
   virtual bool enqueue(Keystroke stroke) = 0;
+  // How many times the keys waiting in the queue have been thrown away (the ending does so
+  // before its prompt); keys held back for the queue go with them.
+  virtual std::uint64_t emptyings() const = 0;
 
   // Both for one key press; a keystroke the full queue cannot take is dropped. Back-ends that
   // must lose no key hold them back in a KeyBacklog instead.

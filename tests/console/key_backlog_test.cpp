@@ -66,3 +66,22 @@ TEST(KeyBacklog, IsBounded) {
 
 }  // namespace
 }  // namespace rivuk
+
+namespace rivuk {
+namespace {
+
+TEST(KeyBacklog, KeysHeldWhenTheQueueIsEmptiedGoWithIt) {
+  // The ending throws away what was typed before its prompt: all of a paste, not 15 keys.
+  Keyboard keyboard;
+  KeyBacklog backlog;
+  for (int i = 0; i < 100; ++i) backlog.press(digit(i), keyboard);
+  keyboard.discardWaiting();
+  backlog.release(keyboard);
+  EXPECT_TRUE(backlog.empty());
+  EXPECT_TRUE(keyboard.pollKey().empty());
+  backlog.press(eventFor(keyForCharacter('x')), keyboard);  // typed after it: a key again
+  EXPECT_EQ(keyboard.pollKey(), KeyText::character('x'));
+}
+
+}  // namespace
+}  // namespace rivuk
