@@ -81,6 +81,7 @@ class Console {
     explicit HeldKeys(const Keyboard& keyboard) : keyboard_(keyboard) {}
     bool intercept(const KeyEvent& event) override;
     bool enqueue(Keystroke stroke) override;
+    std::uint64_t emptyings() const override { return keyboard_.emptyings(); }
     void deliverTo(KeySink& keys);
     void clear() {
       events_.clear();
