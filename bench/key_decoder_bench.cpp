@@ -23,7 +23,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 void typing(benchmark::State& state) {
   // A visit's keys, each its own read.
-  const std::vector<std::string_view> keys = {" ",      "7",      "\r",       "2",
+  const std::vector<std::string_view> keys = {" ",      "7",      "\r",        "2",
                                               "\x1b[A", "\x1bOP", "\x1b[1;5D", "\x1b[24~"};
   std::size_t bytes = 0;
   for (const auto key : keys) bytes += key.size();

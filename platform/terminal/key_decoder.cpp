@@ -12,8 +12,8 @@ constexpr std::uint8_t kEscape = 0x1b;
 constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kDelete = 0x7f;
 // C1 controls, as single bytes.
-constexpr std::uint8_t kC1Dcs = 0x90, kC1Sos = 0x98, kC1Csi = 0x9b, kC1St = 0x9c,
-                       kC1Osc = 0x9d, kC1Pm = 0x9e, kC1Apc = 0x9f, kC1Ss3 = 0x8f;
+constexpr std::uint8_t kC1Dcs = 0x90, kC1Sos = 0x98, kC1Csi = 0x9b, kC1St = 0x9c, kC1Osc = 0x9d,
+                       kC1Pm = 0x9e, kC1Apc = 0x9f, kC1Ss3 = 0x8f;
 
 // Keys of the kitty keyboard protocol that have no legacy encoding: code points of a
 // private-use range.
@@ -33,11 +33,11 @@ struct TildeKey {
   NamedKey key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, NamedKey::Home},   {2, NamedKey::Insert}, {3, NamedKey::Delete}, {4, NamedKey::End},
-    {5, NamedKey::PageUp}, {6, NamedKey::PageDown}, {7, NamedKey::Home}, {8, NamedKey::End},
-    {11, NamedKey::F1},    {12, NamedKey::F2},    {13, NamedKey::F3},    {14, NamedKey::F4},
-    {15, NamedKey::F5},    {17, NamedKey::F6},    {18, NamedKey::F7},    {19, NamedKey::F8},
-    {20, NamedKey::F9},    {21, NamedKey::F10},   {23, NamedKey::F11},   {24, NamedKey::F12},
+    {1, NamedKey::Home},   {2, NamedKey::Insert},   {3, NamedKey::Delete}, {4, NamedKey::End},
+    {5, NamedKey::PageUp}, {6, NamedKey::PageDown}, {7, NamedKey::Home},   {8, NamedKey::End},
+    {11, NamedKey::F1},    {12, NamedKey::F2},      {13, NamedKey::F3},    {14, NamedKey::F4},
+    {15, NamedKey::F5},    {17, NamedKey::F6},      {18, NamedKey::F7},    {19, NamedKey::F8},
+    {20, NamedKey::F9},    {21, NamedKey::F10},     {23, NamedKey::F11},   {24, NamedKey::F12},
 };
 
 // The keys a final byte names in CSI and SS3 sequences; lower-case finals are rxvt's
@@ -47,9 +47,9 @@ struct FinalKey {
   NamedKey key;
 };
 constexpr FinalKey kFinalKeys[] = {
-    {'A', NamedKey::Up},   {'B', NamedKey::Down}, {'C', NamedKey::Right}, {'D', NamedKey::Left},
-    {'H', NamedKey::Home}, {'F', NamedKey::End},  {'P', NamedKey::F1},    {'Q', NamedKey::F2},
-    {'R', NamedKey::F3},   {'S', NamedKey::F4},   {'a', NamedKey::Up},    {'b', NamedKey::Down},
+    {'A', NamedKey::Up},    {'B', NamedKey::Down}, {'C', NamedKey::Right}, {'D', NamedKey::Left},
+    {'H', NamedKey::Home},  {'F', NamedKey::End},  {'P', NamedKey::F1},    {'Q', NamedKey::F2},
+    {'R', NamedKey::F3},    {'S', NamedKey::F4},   {'a', NamedKey::Up},    {'b', NamedKey::Down},
     {'c', NamedKey::Right}, {'d', NamedKey::Left},
 };
 
@@ -180,8 +180,7 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now
   }
 }
 
-std::vector<KeyEvent> KeyDecoder::feed(std::span<const std::uint8_t> bytes,
-                                       Clock::time_point now) {
+std::vector<KeyEvent> KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
   DecodedInput out;
   feed(bytes, now, out);
   return std::move(out.keys);
@@ -396,8 +395,7 @@ void KeyDecoder::csi(std::uint8_t b, DecodedInput& out) {
   }
   if (state_ == State::CsiDrop) return;
   // Parameters, then intermediates; anything else, or too much of it, is dropped whole.
-  const bool afterIntermediate =
-      keptLength_ > 0 && intermediateByte(kept_[keptLength_ - 1]);
+  const bool afterIntermediate = keptLength_ > 0 && intermediateByte(kept_[keptLength_ - 1]);
   const bool wellPlaced = intermediateByte(b) || (parameterByte(b) && !afterIntermediate);
   if (!wellPlaced || !keep(b, kLongestSequence)) enter(State::CsiDrop);
 }

@@ -32,8 +32,8 @@ struct KeyString {
 
 // A mouse report in the SGR form (CSI < b ; column ; row M, or m for a release).
 struct PointerEvent {
-  int button = 0;      // 0-2 the buttons, 3 none; 64 and up the wheel
-  int column = 0;      // counted from 1
+  int button = 0;  // 0-2 the buttons, 3 none; 64 and up the wheel
+  int column = 0;  // counted from 1
   int row = 0;
   bool released = false;
   bool motion = false;
@@ -83,15 +83,15 @@ class KeyDecoder {
  private:
   enum class State : std::uint8_t {
     Ground,
-    Utf8,          // within a UTF-8 character
-    Escape,        // after ESC
-    Csi,           // after CSI: parameters, intermediates, then the final byte
-    CsiDrop,       // a malformed or overlong CSI sequence, dropped up to its final byte
-    Ss3,           // after SS3
-    LinuxFunction, // after "ESC [ [": the Linux console's F1-F5
-    OldMouse,      // after "CSI M": three bytes of an old-style mouse report
-    String,        // within OSC, DCS, APC, PM or SOS, up to ST or BEL
-    StringEscape,  // ESC within a string: ST if a backslash follows
+    Utf8,           // within a UTF-8 character
+    Escape,         // after ESC
+    Csi,            // after CSI: parameters, intermediates, then the final byte
+    CsiDrop,        // a malformed or overlong CSI sequence, dropped up to its final byte
+    Ss3,            // after SS3
+    LinuxFunction,  // after "ESC [ [": the Linux console's F1-F5
+    OldMouse,       // after "CSI M": three bytes of an old-style mouse report
+    String,         // within OSC, DCS, APC, PM or SOS, up to ST or BEL
+    StringEscape,   // ESC within a string: ST if a backslash follows
   };
 
   void take(std::uint8_t byte, DecodedInput& out);
@@ -118,14 +118,14 @@ class KeyDecoder {
 
   std::vector<KeyString> terminfoKeys_;
   State state_ = State::Ground;
-  bool alt_ = false;              // an Escape came before what is being decoded
-  std::uint8_t introducer_ = 0;   // what began the sequence or string ('[', 'O', ']', ...)
-  bool c1Introducer_ = false;     // it came as one C1 byte
+  bool alt_ = false;             // an Escape came before what is being decoded
+  std::uint8_t introducer_ = 0;  // what began the sequence or string ('[', 'O', ']', ...)
+  bool c1Introducer_ = false;    // it came as one C1 byte
   std::array<std::uint8_t, kLongestString> kept_{};
   std::size_t keptLength_ = 0;
-  bool overlong_ = false;         // a string longer than is kept
+  bool overlong_ = false;  // a string longer than is kept
   int oldMouseBytes_ = 0;
-  char32_t codepoint_ = 0;        // the UTF-8 character being read
+  char32_t codepoint_ = 0;  // the UTF-8 character being read
   int continuationBytes_ = 0;
   std::uint8_t lowest_ = 0x80, highest_ = 0xbf;  // what the next continuation byte may be
   std::optional<Clock::time_point> pendingSince_;

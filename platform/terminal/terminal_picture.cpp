@@ -22,10 +22,15 @@ std::string kittyPicture(const DisplayState& display, const TerminalFrame& frame
   const int top = (frame.size.rows - area.rows) / 2 + 1;
   const int left = (frame.size.columns - area.columns) / 2 + 1;
   // Save and restore the cursor around it, so that ncurses still knows where it is.
-  std::string out = "\x1b" "7\x1b[" + std::to_string(top) + ";" + std::to_string(left) + "H";
-  out += kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height,
-                        area.columns, area.rows);
-  out += "\x1b" "8";
+  std::string out =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(top) + ";" + std::to_string(left) + "H";
+  out += kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height, area.columns,
+                        area.rows);
+  out +=
+      "\x1b"
+      "8";
   return out;
 }
 
@@ -63,8 +68,8 @@ std::string sixelPicture(const DisplayState& display, const TerminalFrame& frame
 }  // namespace
 
 PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,
-                             PictureProtocol protocol, CellPixels cells,
-                             const PictureShown& shown, bool cellsRedrawn) {
+                             PictureProtocol protocol, CellPixels cells, const PictureShown& shown,
+                             bool cellsRedrawn) {
   PictureUpdate update;
   update.shown = shown;
   const bool picture = showsPicture(display, frame);
@@ -90,7 +95,12 @@ PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& f
     std::string image = sixelPicture(display, frame, cells);
     if (image.empty() || (image == shown.sixel && !cellsRedrawn)) return update;
     // The mode is saved and put back around the image, and so is the cursor for ncurses.
-    update.afterCells = "\x1b" "7\x1b[?80s\x1b[?80h" + image + "\x1b[?80r\x1b" "8";
+    update.afterCells =
+        "\x1b"
+        "7\x1b[?80s\x1b[?80h" +
+        image +
+        "\x1b[?80r\x1b"
+        "8";
     update.shown.sixel = std::move(image);
   }
   return update;

@@ -32,7 +32,7 @@ struct PictureUpdate {
 // draw over a sixel image there); only then, or when the picture changes, is a sixel image
 // sent again. A kitty image is sent whenever the screen is presented with the picture.
 PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,
-                             PictureProtocol protocol, CellPixels cells,
-                             const PictureShown& shown, bool cellsRedrawn);
+                             PictureProtocol protocol, CellPixels cells, const PictureShown& shown,
+                             bool cellsRedrawn);
 
 }  // namespace rivuk

@@ -102,7 +102,7 @@ class TerminalPlatform final : public Platform {
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
   // where answered, else not (half blocks only).
   PictureProtocol protocol_ = PictureProtocol::HalfBlocks;
-  CellPixels cellPixels_;    // unknown: a sixel picture stays in half blocks
+  CellPixels cellPixels_;  // unknown: a sixel picture stays in half blocks
   PictureShown pictureShown_;
   TerminalFrame presentedFrame_;
   std::map<std::pair<int, int>, int> pairs_;
@@ -121,7 +121,6 @@ class TerminalPlatform final : public Platform {
   bool interrupted_ = false;   // a SIGINT has been handed on as a break
   bool restored_ = false;
 };
-
 
 // Terminal types tried, in order, when TERM names none that terminfo knows.
 constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
@@ -287,8 +286,7 @@ void TerminalPlatform::probe() {
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
     for (const std::string& answer : decoded_.answers) replies.take(answer);
     // Keys typed meanwhile are handed on at the first poll.
-    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(),
-                              decoded_.keys.end());
+    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(), decoded_.keys.end());
   }
   features_ = replies.features();
 }
@@ -429,9 +427,9 @@ void TerminalPlatform::present(const DisplayState& display) {
   if (!changed) return;
   const TerminalFrame frame = composeFrame(display, size, visible);
   paint(frame);
-  const PictureUpdate picture = composePicture(display, frame, protocol_, cellPixels_,
-                                               pictureShown_,
-                                               forceRepaint_ || !(frame == presentedFrame_));
+  const PictureUpdate picture =
+      composePicture(display, frame, protocol_, cellPixels_, pictureShown_,
+                     forceRepaint_ || !(frame == presentedFrame_));
   if (forceRepaint_ || picture.redrawAllCells) clearok(curscr, TRUE);
   wnoutrefresh(stdscr);
   writeAll(session_->fd(), picture.beforeCells);

@@ -16,12 +16,18 @@ struct NamedCapability {
 };
 
 constexpr NamedCapability kCapabilities[] = {
-    {"kcuu1", NamedKey::Up, {}},       {"kcud1", NamedKey::Down, {}},
-    {"kcub1", NamedKey::Left, {}},     {"kcuf1", NamedKey::Right, {}},
-    {"khome", NamedKey::Home, {}},     {"kend", NamedKey::End, {}},
-    {"kpp", NamedKey::PageUp, {}},     {"knp", NamedKey::PageDown, {}},
-    {"kich1", NamedKey::Insert, {}},   {"kdch1", NamedKey::Delete, {}},
-    {"kcbt", NamedKey::Tab, {true, false, false}}, {"kent", NamedKey::Enter, {}},
+    {"kcuu1", NamedKey::Up, {}},
+    {"kcud1", NamedKey::Down, {}},
+    {"kcub1", NamedKey::Left, {}},
+    {"kcuf1", NamedKey::Right, {}},
+    {"khome", NamedKey::Home, {}},
+    {"kend", NamedKey::End, {}},
+    {"kpp", NamedKey::PageUp, {}},
+    {"knp", NamedKey::PageDown, {}},
+    {"kich1", NamedKey::Insert, {}},
+    {"kdch1", NamedKey::Delete, {}},
+    {"kcbt", NamedKey::Tab, {true, false, false}},
+    {"kent", NamedKey::Enter, {}},
 };
 
 // F13 and up are F1-F12 with modifiers in xterm-style entries.

@@ -40,8 +40,8 @@ std::vector<KeyEvent> decodeByteByByte(const char* term, std::string_view bytes)
 DecodedInput decodeAll(std::string_view bytes) {
   KeyDecoder decoder;
   DecodedInput out;
-  decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-               kStart, out);
+  decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), kStart,
+               out);
   decoder.expire(kStart + KeyDecoder::kEscapeWait, out);
   return out;
 }
@@ -75,15 +75,27 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
       {"xterm-256color", "\r", key(13, 28)},
       {"xterm-256color", "\x7f", key(8, 14)},
       {"xterm-256color", "\t", key(9, 15)},
-      {"xterm-256color", "\x03", key(3, 46, true)},   // Ctrl+C is a key
+      {"xterm-256color", "\x03", key(3, 46, true)},  // Ctrl+C is a key
       {"xterm-256color", "\x01", key(1, 30, true)},
       {"xterm-256color", "\x1a", key(26, 44, true)},  // Ctrl+Z too
       {"xterm-256color", "\xc3\xa9", key(130, 0)},    // é is code 130
       // Alt arrives as an Escape before the key.
-      {"xterm-256color", "\x1b" "a", key(0, 30, false, true)},
-      {"xterm-256color", "\x1b" "A", key(0, 30, false, true)},
-      {"xterm-256color", "\x1b" "1", key(0, 120, false, true)},
-      {"xterm-256color", "\x1b" "0", key(0, 129, false, true)},
+      {"xterm-256color",
+       "\x1b"
+       "a",
+       key(0, 30, false, true)},
+      {"xterm-256color",
+       "\x1b"
+       "A",
+       key(0, 30, false, true)},
+      {"xterm-256color",
+       "\x1b"
+       "1",
+       key(0, 120, false, true)},
+      {"xterm-256color",
+       "\x1b"
+       "0",
+       key(0, 129, false, true)},
       // Function keys, with the modifiers xterm encodes.
       {"xterm-256color", "\x1bOP", key(0, 59)},
       {"xterm-256color", "\x1b[21~", key(0, 68)},
@@ -137,8 +149,14 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
       {"xterm-kitty", "\x1b[57399u", key('0', 11)},  // the keypad's 0
       {"xterm-kitty", "\x1b[127;5u", key(127, 14, true)},
       // The same keys in C1 form, and rxvt's forms of the modifiers.
-      {"xterm-256color", "\x9b" "A", key(224, 72)},
-      {"xterm-256color", "\x8f" "P", key(0, 59)},
+      {"xterm-256color",
+       "\x9b"
+       "A",
+       key(224, 72)},
+      {"xterm-256color",
+       "\x8f"
+       "P",
+       key(0, 59)},
       {"rxvt-unicode-256color", "\x1b[a", key(224, 72)},
       {"rxvt-unicode-256color", "\x1bOd", key(224, 115, true)},
       {"rxvt-unicode-256color", "\x1b[5^", key(224, 132, true)},
@@ -156,18 +174,19 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
     EXPECT_EQ(decodeByteByByte(c.term, c.bytes), events) << c.term << " " << shown(c.bytes);
     ASSERT_EQ(events.size(), 1u) << c.term << " " << shown(c.bytes);
     const KeyEvent& e = events[0];
-    EXPECT_EQ(e, c.expected) << c.term << " " << shown(c.bytes) << " gave " << int(e.stroke.character)
-                             << "," << int(e.stroke.scan) << " ctrl " << e.ctrl << " alt " << e.alt;
+    EXPECT_EQ(e, c.expected) << c.term << " " << shown(c.bytes) << " gave "
+                             << int(e.stroke.character) << "," << int(e.stroke.scan) << " ctrl "
+                             << e.ctrl << " alt " << e.alt;
   }
 }
 
 TEST(KeyDecoder, KeysAPcKeyboardLacksGiveNothing) {
   const std::string_view cases[] = {
-      "\x1b[57362u",     // Pause alone
-      "\x1b[57362;7u",   // Ctrl+Alt+Pause is no break
-      "\x1b[?1u",        // late answers to the start's queries
+      "\x1b[57362u",    // Pause alone
+      "\x1b[57362;7u",  // Ctrl+Alt+Pause is no break
+      "\x1b[?1u",       // late answers to the start's queries
       "\x1b[?62;4c",
-      "\x1b[200~",      // a paste mark
+      "\x1b[200~",  // a paste mark
   };
   for (const std::string_view bytes : cases) {
     EXPECT_TRUE(decode("xterm-256color", bytes).empty()) << shown(bytes);
@@ -196,8 +215,8 @@ TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
 
 TEST(KeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
   const auto events = decode("xterm-256color", " 7\r2\x1b[A\x1bOP");
-  const std::vector<KeyEvent> expected = {key(' ', 57), key('7', 8), key(13, 28), key('2', 3),
-                                          key(224, 72), key(0, 59)};
+  const std::vector<KeyEvent> expected = {key(' ', 57), key('7', 8),  key(13, 28),
+                                          key('2', 3),  key(224, 72), key(0, 59)};
   EXPECT_EQ(events, expected);
 }
 
@@ -216,8 +235,7 @@ TEST(KeyDecoder, ALoneEscapeWaitsForTheRestOfASequence) {
 
   // Nothing follows: once the wait is over it is the Escape key.
   EXPECT_TRUE(decoder.feed(escape, kStart).empty());
-  EXPECT_EQ(decoder.expire(kStart + KeyDecoder::kEscapeWait),
-            std::vector<KeyEvent>{key(27, 1)});
+  EXPECT_EQ(decoder.expire(kStart + KeyDecoder::kEscapeWait), std::vector<KeyEvent>{key(27, 1)});
   EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -249,8 +267,9 @@ TEST(KeyDecoder, InputsThatOnceCrashedTheDecoderGiveTheirKeys) {
       // The inputs the fuzzer found first, after their byte that picks the terminal.
       {"xterm-kitty", "\x1b\x1b[\x1b$", {key(0, 5, false, true)}},
       {"linux", "\x1b\x1b[\n\x02", {key(10, 36, true), key(2, 48, true)}},
-      {"tmux-256color", "\x1b\x1b[+5P[+5P", {key('[', 26), key('+', 13), key('5', 6),
-                                             key('P', 25)}},
+      {"tmux-256color",
+       "\x1b\x1b[+5P[+5P",
+       {key('[', 26), key('+', 13), key('5', 6), key('P', 25)}},
       // C1 controls: DCS swallows up to the next ST, so nothing of this is a key.
       {"xterm-256color", "\x90uu\x9b;uu\x9bu", {}},
       {"xterm-256color", "\x9b;uu\x9bu7", {key('u', 22), key('7', 8)}},
@@ -263,37 +282,51 @@ TEST(KeyDecoder, InputsThatOnceCrashedTheDecoderGiveTheirKeys) {
 
 TEST(KeyDecoder, BrokenCharactersAreDroppedAndTheNextByteReadAfresh) {
   const std::string_view cases[] = {
-      "\xc0\xaf" "7",          // overlong '/'
-      "\xe0\x80\xaf" "7",      // overlong, three bytes
-      "\xed\xa0\x80" "7",      // a surrogate
-      "\xf4\xa0\x80\x80" "7",  // past the last code point
-      "\xff\xfe" "7",
-      "\xbf" "7",              // a stray continuation byte
-      "\xe2\x82" "7",          // cut short
+      "\xc0\xaf"
+      "7",  // overlong '/'
+      "\xe0\x80\xaf"
+      "7",  // overlong, three bytes
+      "\xed\xa0\x80"
+      "7",  // a surrogate
+      "\xf4\xa0\x80\x80"
+      "7",  // past the last code point
+      "\xff\xfe"
+      "7",
+      "\xbf"
+      "7",  // a stray continuation byte
+      "\xe2\x82"
+      "7",  // cut short
   };
   for (const std::string_view bytes : cases) {
-    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)})
-        << shown(bytes);
+    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)}) << shown(bytes);
   }
 }
 
 TEST(KeyDecoder, StringsAreSwallowedUpToTheirEnd) {
   const std::string_view cases[] = {
-      "\x1b]0;title\x07" "7",
-      "\x1b]0;title\x1b\\" "7",
-      "\x1bPq#0;2;0;0;0\x1b\\" "7",
-      "\x9d" "0;t\x9c" "7",
-      "\x1b^private\x1b\\" "7",
-      "\x1bXanything\x07" "7",
+      "\x1b]0;title\x07"
+      "7",
+      "\x1b]0;title\x1b\\"
+      "7",
+      "\x1bPq#0;2;0;0;0\x1b\\"
+      "7",
+      "\x9d"
+      "0;t\x9c"
+      "7",
+      "\x1b^private\x1b\\"
+      "7",
+      "\x1bXanything\x07"
+      "7",
   };
   for (const std::string_view bytes : cases) {
-    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)})
-        << shown(bytes);
+    EXPECT_EQ(decode("xterm-256color", bytes), std::vector<KeyEvent>{key('7', 8)}) << shown(bytes);
   }
   // However long; an Escape inside that is not ST ends it and begins what follows.
   std::string endless = "\x1b]";
   endless.append(100000, 'x');
-  endless += "\x07" "7";
+  endless +=
+      "\x07"
+      "7";
   EXPECT_EQ(decode("xterm-256color", endless), std::vector<KeyEvent>{key('7', 8)});
   EXPECT_EQ(decode("xterm-256color", "\x1b]0;t\x1b[A"), std::vector<KeyEvent>{key(224, 72)});
 }
@@ -326,19 +359,22 @@ TEST(KeyDecoder, MouseReportsAreNoKeys) {
   EXPECT_EQ(sgr.pointers[2], (PointerEvent{65, 3, 4, false, false, {}}));
   EXPECT_EQ(sgr.pointers[3], (PointerEvent{0, 1, 2, false, false, {true, true, false}}));
   // Old reports carry three raw bytes, whatever they are.
-  const DecodedInput old = decodeAll("\x1b[M \x1b\x9b" "7");
+  const DecodedInput old = decodeAll(
+      "\x1b[M \x1b\x9b"
+      "7");
   EXPECT_EQ(old.keys, std::vector<KeyEvent>{key('7', 8)});
   EXPECT_TRUE(old.pointers.empty());
 }
 
 TEST(KeyDecoder, AnswersToTheStartsQuestionsGoApart) {
   const DecodedInput in = decodeAll(
-      "\x1b[?1u" "7\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c\x1b_Gi=31;OK\x1b\\"
+      "\x1b[?1u"
+      "7\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c\x1b_Gi=31;OK\x1b\\"
       "\x1b[6;13;6t\x9b?62c");
   EXPECT_EQ(in.keys, std::vector<KeyEvent>{key('7', 8)});
-  const std::vector<std::string> answers = {
-      "\x1b[?1u", "\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c", "\x1b_Gi=31;OK\x1b\\",
-      "\x1b[6;13;6t", "\x1b[?62c"};
+  const std::vector<std::string> answers = {"\x1b[?1u",
+                                            "\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c",
+                                            "\x1b_Gi=31;OK\x1b\\", "\x1b[6;13;6t", "\x1b[?62c"};
   EXPECT_EQ(in.answers, answers);
 }
 
@@ -346,10 +382,10 @@ TEST(KeyDecoder, KeyStringsFromTerminfoAreKnownToo) {
   const Keystroke f1 = *keyForNamedKey(NamedKey::F1);
   KeyDecoder decoder({{"\x1b[99z", eventFor(f1)}});
   const std::string_view bytes = "\x1b[99z\x1b[98z";
-  EXPECT_EQ(decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                   bytes.size()),
-                         kStart),
-            std::vector<KeyEvent>{eventFor(f1)});
+  EXPECT_EQ(
+      decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   kStart),
+      std::vector<KeyEvent>{eventFor(f1)});
 }
 
 }  // namespace

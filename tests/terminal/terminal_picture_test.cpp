@@ -10,8 +10,12 @@ namespace rivuk {
 namespace {
 
 constexpr CellPixels kCells{8, 16};
-constexpr std::string_view kSixelStart = "\x1b" "7\x1b[?80s\x1b[?80h\x1bP9;1;0q\"1;1;320;400";
-constexpr std::string_view kSixelEnd = "\x1b\\\x1b[?80r\x1b" "8";
+constexpr std::string_view kSixelStart =
+    "\x1b"
+    "7\x1b[?80s\x1b[?80h\x1bP9;1;0q\"1;1;320;400";
+constexpr std::string_view kSixelEnd =
+    "\x1b\\\x1b[?80r\x1b"
+    "8";
 
 class TerminalPicture : public testing::Test {
  protected:
@@ -28,8 +32,7 @@ class TerminalPicture : public testing::Test {
   static PictureUpdate compose(const DisplayState& display, PictureProtocol protocol,
                                const PictureShown& shown = {}, bool cellsRedrawn = true,
                                TerminalSize size = {25, 40}) {
-    return composePicture(display, frameOf(display, size), protocol, kCells, shown,
-                          cellsRedrawn);
+    return composePicture(display, frameOf(display, size), protocol, kCells, shown, cellsRedrawn);
   }
 
   DisplayState picture;
@@ -49,7 +52,8 @@ TEST_F(TerminalPicture, SixelIsSentOnceAndAgainOnlyWhenItOrTheCellsBeneathChange
   EXPECT_EQ(same.shown, first.shown);
 
   EXPECT_EQ(compose(picture, PictureProtocol::Sixel, first.shown, true).afterCells,
-            first.afterCells) << "drawn again over cells that were drawn again";
+            first.afterCells)
+      << "drawn again over cells that were drawn again";
 
   DisplayState report = picture;  // console text over the picture is part of the image
   report.overlayCell(1, 1) = ScreenCell{'*', 3};
@@ -81,11 +85,16 @@ TEST_F(TerminalPicture, WithoutACellSizeOrInTooSmallATerminalThePictureStaysInHa
 
 TEST_F(TerminalPicture, KittyImageIsPlacedOnTheScreenAreaAndDeletedBeforeAnotherScreen) {
   const PictureUpdate corner = compose(picture, PictureProtocol::Kitty);
-  EXPECT_TRUE(corner.afterCells.starts_with("\x1b" "7\x1b[1;1H\x1b_G"));
-  EXPECT_TRUE(corner.afterCells.ends_with("\x1b\\\x1b" "8"));
+  EXPECT_TRUE(
+      corner.afterCells.starts_with("\x1b"
+                                    "7\x1b[1;1H\x1b_G"));
+  EXPECT_TRUE(
+      corner.afterCells.ends_with("\x1b\\\x1b"
+                                  "8"));
   EXPECT_TRUE(corner.shown.kittyImage);
   EXPECT_TRUE(compose(picture, PictureProtocol::Kitty, {}, true, {30, 50})
-                  .afterCells.starts_with("\x1b" "7\x1b[3;6H"))
+                  .afterCells.starts_with("\x1b"
+                                          "7\x1b[3;6H"))
       << "centred in a larger terminal";
 
   const PictureUpdate next = compose(menu, PictureProtocol::Kitty, corner.shown);
