@@ -264,7 +264,7 @@ bool TerminalPlatform::start(std::string& error) {
   if (kittyKeyboardOn_) reset += kKittyKeyboardOff;
   if (protocol_ == PictureProtocol::Kitty) reset += kKittyDeleteAllImages;
   reset += capability("sgr0") + capability("op") + capability("cnorm") + capability("rmcup");
-  session_->setCrashReset(reset);
+  session_->setModes({}, reset);
   return true;
 }
 

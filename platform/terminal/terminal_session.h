@@ -1,13 +1,28 @@
 #pragma once
-// The controlling terminal, held for the run. Opening it saves its settings and arms their
-// restore before anything is changed: on the normal ending, on SIGINT, SIGTERM and SIGHUP
-// (which raise the break request at once, and tell the platform how to end), and on a crash (SIGSEGV, SIGABRT, SIGBUS,
-// SIGFPE, SIGILL, SIGQUIT), where the handler writes a prepared reset string, puts the saved
-// settings back and lets the signal take its course. Restoring twice is harmless.
+// The controlling terminal, held for the run, and the one scheme of signals for it.
+//
+// Opening the terminal saves its settings and arms their restore before anything is changed.
+// From then on every signal has one meaning:
+// - SIGINT, SIGTERM and SIGHUP end the guide: their handlers raise the break request at once
+//   and note how the ending is to go. SIGWINCH notes a resize, SIGCONT a continuation.
+// - A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS) and every
+//   other catchable signal whose default ends the process (SIGUSR1, SIGUSR2, SIGALRM,
+//   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL) give the terminal back first (the modes
+//   off, the settings of the start) and then end the process the way the signal would.
+// - SIGTSTP puts every mode the guide turned on off again and the settings of the start back,
+//   stops, and on continuing turns them on again; the guide then redraws.
+// - SIGPIPE is ignored: a write to a reader that has gone fails instead.
+//
+// The guide's sleeps go through wait(): the signals that wake it are blocked from the last
+// look at what they asked for until ppoll opens them, so that none can arrive in between and
+// be slept through.
 //
 // Signal handlers need state they can reach without arguments, so the one session that can
-// be open at a time keeps that state in its file; the handlers only store to atomics and
-// make async-signal-safe calls.
+// be open at a time keeps that state in its file; the handlers only store to atomics and make
+// async-signal-safe calls, and none of their writes waits more than a second for the terminal.
+
+#include <poll.h>
+#include <time.h>
 
 #include <memory>
 #include <string>
@@ -17,15 +32,20 @@ namespace rivuk {
 
 // What the signals asked for since the last look.
 struct SignalRequests {
-  int interrupts = 0;     // SIGINT: a break, as Ctrl+Break
-  bool end = false;       // SIGTERM: end now, waiting for no key
-  bool hangUp = false;    // SIGHUP: the terminal has gone away
-  bool resized = false;   // SIGWINCH
+  int interrupts = 0;      // SIGINT: a break, as Ctrl+Break
+  bool end = false;        // SIGTERM: end now, waiting for no key
+  bool hangUp = false;     // SIGHUP: the terminal has gone away
+  bool resized = false;    // SIGWINCH
+  bool continued = false;  // SIGCONT: the screen may have been drawn over meanwhile
 };
 
 class TerminalSession {
  public:
-  // Opens /dev/tty. On failure returns null and says why in `error`.
+  // The most bytes kept for each of the mode strings.
+  static constexpr std::size_t kModeCapacity = 255;
+
+  // Opens /dev/tty as a descriptor of our own, non-blocking. On failure returns null and
+  // says why in `error`.
   static std::unique_ptr<TerminalSession> open(std::string& error);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
@@ -33,18 +53,30 @@ class TerminalSession {
 
   int fd() const { return fd_; }
 
-  // The bytes a crash writes before the settings go back: leave the alternate screen, show
-  // the cursor, plain colours, keyboard protocol off. Up to 255 bytes are kept.
-  void setCrashReset(std::string_view bytes);
+  // The keys as the terminal sends them: no line editing, no echo, no signals from keys
+  // (Ctrl+C and Ctrl+Z are keys), no flow control, no translation of line ends either way.
+  // False when the terminal refuses.
+  bool enterRawMode();
 
-  // Terminal settings and signal handlers back as they were at the start; closes the
-  // terminal. Safe to run more than once.
+  // The bytes that turn the guide's modes on (the alternate screen, the cursor hidden, a
+  // keyboard protocol) and off again. The off bytes are written by a crash, by a fatal signal
+  // and on suspension, the on bytes on continuing. Set the off bytes of a mode before the
+  // mode is first turned on.
+  void setModes(std::string_view on, std::string_view off);
+
+  // Terminal settings back as they were at the start, without waiting for output to drain,
+  // signal handlers as they were; closes the terminal. SIGPIPE stays ignored, for the writes
+  // to standard output that the ending may still make. Safe to run more than once.
   void restore() noexcept;
 
   // Takes what the signals asked for since the last call.
   static SignalRequests takeSignals() noexcept;
   // Whether a signal has arrived that takeSignals has not taken yet.
   static bool signalPending() noexcept;
+
+  // ppoll on `fds` until one is ready, `timeout` (null: no limit) passes, or a signal arrives.
+  // Returns at once, as interrupted (-1, EINTR), when a signal is already pending.
+  static int wait(pollfd* fds, nfds_t count, const timespec* timeout) noexcept;
 
  private:
   explicit TerminalSession(int fd) : fd_(fd) {}

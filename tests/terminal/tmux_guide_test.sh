@@ -230,7 +230,8 @@ signal_guide TERM
 check_restored "an unknown TERM"
 how=""
 
-# Where the terminal type says it takes direct colour, the colours are the display's own RGB.
+# Where the terminal type says it takes direct colour, the colours are the display's own RGB
+# (black and blue with a green of 1, which no direct-colour entry sends to the palette).
 if infocmp xterm-direct >/dev/null 2>&1; then
   how="TERM=xterm-direct"
   start_guide TIMEOUT.DAT SPRTTITL.PIC
@@ -238,7 +239,7 @@ if infocmp xterm-direct >/dev/null 2>&1; then
   tmx send-keys -t guide Space
   wait_for "1.AMBERJACK" >/dev/null
   check "direct colour: bright white on blue as RGB" \
-    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0000AA"
+    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0001AA"
   check "direct colour: yellow on cyan as RGB" \
     test "$(tmx capture-pane -e -p -t guide | colours_at "RIVUK version")" = "fg=#FFFF55 bg=#00AAAA"
   signal_guide TERM
@@ -250,7 +251,7 @@ if infocmp xterm-direct >/dev/null 2>&1; then
   tmx send-keys -t guide Space
   wait_for "1.AMBERJACK" >/dev/null
   check "COLORTERM=truecolor: the colours as RGB" \
-    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0000AA"
+    test "$(tmx capture-pane -e -p -t guide | colours_at "1.AMBERJACK")" = "fg=#FFFFFF bg=#0001AA"
   signal_guide TERM
   check_restored "COLORTERM=truecolor"
   how=""
