@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Hostile surroundings on a pseudo-terminal: whatever happens around it, the guide either goes
+on or ends within two seconds, the terminal's settings and modes as they were before it, and
+the report readable where one was due. The guide runs as a foreground job of its own, as a
+shell with job control runs it, so that SIGTSTP really stops it.
+Usage: hostile_test.py RIVUK DATA_DIR"""
+
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from checks import Checks  # noqa: E402
+from guide_pty import Job, modes_left_on  # noqa: E402
+
+rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
+check = Checks()
+HALF_BLOCK = "▀".encode()
+LIMIT = 2.0  # seconds for any ending
+
+
+def scenario(files=("TIMEOUT.DAT", "SPRTTITL.PIC")):
+    """Runs the decorated case with a fresh folder holding `files` from the data folder."""
+    def run(case):
+        work = tempfile.mkdtemp()
+        try:
+            for name in files:
+                shutil.copy(os.path.join(data, name), work)
+            case(work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return case
+    return run
+
+
+def ended(how, job, since, read=True):
+    """Checks that the guide ended within LIMIT of `since`; returns its wait status."""
+    status = job.wait(LIMIT - (time.monotonic() - since) + 0.05, read=read)
+    took = time.monotonic() - since
+    check(f"{how}: ends within {LIMIT:.0f} s", status is not None and took <= LIMIT,
+          "it did not end" if status is None else f"{took:.2f} s")
+    if read:
+        job.read_for(0.2)  # what it wrote last
+    return status
+
+
+def exit_code(status):
+    return None if status is None else os.waitstatus_to_exitcode(status)
+
+
+def restored(how, job, modes=True):
+    check(f"{how}: stty settings as before", job.settings_as_before())
+    if modes:
+        left = modes_left_on(job.output)
+        check(f"{how}: every mode turned off again", not left, f"left on: {left}")
+
+
+def start_at_title(work, **options):
+    job = Job(rivuk, work, **options)
+    job.read_until(HALF_BLOCK)
+    return job
+
+
+def flood(job, repaints=40):
+    """Makes the guide draw its whole screen again and again, without reading any of it."""
+    for i in range(repaints):
+        job.resize(25, 40 + i % 2)
+        time.sleep(0.01)
+
+
+@scenario()
+def output_blocked_then_read_again(work):
+    how = "output blocked, SIGTERM, read again"
+    job = start_at_title(work)
+    try:
+        check(f"{how}: the title picture", HALF_BLOCK in job.output)
+        flood(job)
+        job.signal(signal.SIGTERM)
+        sent = time.monotonic()
+        time.sleep(0.5)
+        held = len(job.output)
+        status = ended(how, job, sent)
+        check(f"{how}: the terminal had stopped taking output",
+              len(job.output) - held > 16384, f"only {len(job.output) - held} bytes were held")
+        check(f"{how}: exit status 0", exit_code(status) == 0, f"status {exit_code(status)}")
+        restored(how, job)
+    finally:
+        job.close()
+
+
+@scenario()
+def output_blocked_for_good(work):
+    how = "output blocked for good, SIGTERM"
+    job = start_at_title(work)
+    try:
+        flood(job)
+        job.signal(signal.SIGTERM)
+        ended(how, job, time.monotonic(), read=False)
+        restored(how, job, modes=False)
+    finally:
+        job.close()
+
+
+@scenario()
+def standard_output_reader_gone(work):
+    how = "| true, SIGTERM"
+    reader, writer = os.pipe()
+    os.close(reader)
+    job = start_at_title(work, stdout=writer)
+    os.close(writer)
+    try:
+        check(f"{how}: the title picture", HALF_BLOCK in job.output)
+        job.signal(signal.SIGTERM)
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 0, not SIGPIPE", exit_code(status) == 0,
+              f"status {exit_code(status)}")
+        restored(how, job)
+    finally:
+        job.close()
+
+
+def fatal_signal(number):
+    name = signal.Signals(number).name
+
+    @scenario()
+    def case(work):
+        job = start_at_title(work)
+        try:
+            check(f"{name}: the title picture", HALF_BLOCK in job.output)
+            job.signal(number)
+            status = ended(name, job, time.monotonic())
+            check(f"{name}: ends as {name} does", status is not None and os.WIFSIGNALED(status)
+                  and os.WTERMSIG(status) == number, f"status {status}")
+            restored(name, job)
+        finally:
+            job.close()
+
+
+for fatal in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM):
+    fatal_signal(fatal)
+
+
+@scenario()
+def suspended_and_continued(work):
+    how = "SIGTSTP, SIGCONT"
+    job = start_at_title(work)
+    try:
+        job.send(b" ")
+        check(f"{how}: the species menu", job.read_until(b"CHANNEL"))
+        job.signal(signal.SIGTSTP)
+        deadline = time.monotonic() + LIMIT
+        while job.state() != "T" and time.monotonic() < deadline:
+            job.read_for(0.02)
+        check(f"{how}: stopped", job.state() == "T", f"state {job.state()}")
+        job.read_for(0.1)
+        restored(f"{how}: while stopped", job)
+        shown = len(job.output)
+        job.signal(signal.SIGCONT)
+        check(f"{how}: the menu is drawn again", job.read_until(b"CHANNEL", LIMIT)
+              and b"CHANNEL" in job.output[shown:])
+        check(f"{how}: the modes are on again",
+              modes_left_on(job.output) == ["alternate screen", "cursor hidden"],
+              f"on: {modes_left_on(job.output)}")
+        check(f"{how}: the settings of the run again", not job.settings_as_before())
+        job.send(b"7\r")
+        check(f"{how}: keys still work", job.read_until(b"CATAGORY", LIMIT))
+        job.signal(signal.SIGTERM)
+        ended(how, job, time.monotonic())
+        restored(how, job)
+    finally:
+        job.close()
+
+
+@scenario(files=("SPRTTITL.PIC",))
+def no_idle_limit_file_input_redirected(work):
+    how = "</dev/null, no TIMEOUT.DAT"
+    null = os.open("/dev/null", os.O_RDONLY)
+    job = Job(rivuk, work, stdin=null)
+    os.close(null)
+    try:
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 53", exit_code(status) == 53, f"status {exit_code(status)}")
+        restored(how, job)
+        left = job.output.rfind(b"\x1b[?1049l")
+        check(f"{how}: the report is written again once the alternate screen is left",
+              left >= 0 and b"File not found in line 32775" in job.output[left:],
+              repr(job.output[left:][-200:]))
+    finally:
+        job.close()
+
+
+check.finish()
