@@ -29,8 +29,9 @@ std::string directColorEntry(const std::string& term) {
   return term.substr(0, term.find('-')) + "-direct";
 }
 
-// A blank shows only its background: with one neutral foreground for all of them, runs of
-// blanks on one background are alike, and ncurses can erase them instead of writing them.
+// A blank shows only its background, so its foreground is free: it takes that of the text
+// before it. Then the blanks between words need no change of colours, and a run of blanks on
+// one background is alike from end to end, so that ncurses can erase it instead of writing it.
 bool isBlank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00a0'; }
 
 }  // namespace
@@ -155,17 +156,17 @@ int TerminalCanvas::pairFor(int foreground, int background) {
 }
 
 void TerminalCanvas::paint(const TerminalFrame& frame) {
+  std::uint8_t neutral = kDefaultColor;  // the foreground of the text before
   for (int row = 0; row < frame.size.rows; ++row) {
     for (int column = 0; column < frame.size.columns; ++column) {
       const FrameCell& cell = frame.at(row, column);
       int pair = 0;
       attr_t attributes = A_NORMAL;
       if (colors_) {
-        const bool blank = isBlank(cell.glyph);
-        const TerminalColors colors = terminalColorsFor(
-            blank ? kDefaultColor : cell.foreground, cell.background, depth_);
+        if (!isBlank(cell.glyph)) neutral = cell.foreground;
+        const TerminalColors colors = terminalColorsFor(neutral, cell.background, depth_);
         pair = pairFor(colors.foreground, colors.background);
-        if (colors.bold && !blank) attributes |= A_BOLD;
+        if (colors.bold) attributes |= A_BOLD;
       }
       const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
       cchar_t shown;

@@ -8,16 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS 1
-#include <ncursesw/curses.h>
-
-#include <chrono>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -26,15 +20,14 @@
 #include "platform/pacer.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_colors.h"
+#include "platform/terminal/kitty_graphics.h"
+#include "platform/terminal/teletype.h"
+#include "platform/terminal/terminal_canvas.h"
 #include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_probe.h"
 #include "platform/terminal/terminal_session.h"
-#include "platform/pc_keys.h"
-#include "platform/terminal/kitty_graphics.h"
+#include "platform/terminal/terminal_writer.h"
 #include "platform/terminal/terminfo_keys.h"
-
-struct screen;
 
 namespace rivuk {
 namespace {
@@ -47,6 +40,9 @@ class TerminalPlatform final : public Platform {
   // The most bytes one read takes. The terminal is read only while the key backlog has room
   // for that many keys; the kernel keeps the rest meanwhile.
   static constexpr std::size_t kReadSize = 4096;
+  // How long the ending waits for the terminal (and a redirected standard output) to take
+  // what it still has to write; then it gives up and restores what it can without writing.
+  static constexpr std::chrono::milliseconds kEndingWriteLimit{1000};
 
   explicit TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term);
   ~TerminalPlatform() override;
@@ -62,7 +58,7 @@ class TerminalPlatform final : public Platform {
   bool standardOutputIsConsole() const override;
   void writeStandardOutput(std::string_view bytes) override;
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
-  bool consoleClosed() const override { return closed_ || endRequested_; }
+  bool consoleClosed() const override;
   void restoreStartMode(const DisplayState& display) override;
 
  private:
@@ -72,9 +68,14 @@ class TerminalPlatform final : public Platform {
   void handleSignals();
   void resize();
   void present(const DisplayState& display);
-  void paint(const TerminalFrame& frame);
+  // Sends what has been queued; false while the terminal has not taken it all.
+  bool sendFrame();
+  // Sleeps until `wake` (the latest time point: no limit), input or a signal, and reads the
+  // input; false when a signal came.
+  bool sleepUntil(Clock::time_point wake, KeySink& keys);
+  // Waits up to `duration` for a signal; keys stay with the terminal.
+  void sleepFor(std::chrono::nanoseconds duration);
   void measureCells();
-  int pairFor(int foreground, int background);
   // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
   bool readInput(KeySink& keys);
   // Input as keys; answers to the start's questions that come late are set aside.
@@ -85,10 +86,13 @@ class TerminalPlatform final : public Platform {
   void restoreTerminal() noexcept;
 
   std::unique_ptr<TerminalSession> session_;
+  TerminalWriter writer_;
   std::string term_;
-  FILE* output_ = nullptr;
-  FILE* input_ = nullptr;
-  screen* screen_ = nullptr;
+  std::unique_ptr<TerminalCanvas> canvas_;  // none on a terminal without colour
+  std::string modesOn_;
+  std::string modesOff_;
+  TeletypePosition teletype_;
+  int teletypeWrap_ = 0;
   KeyDecoder decoder_;
   DecodedInput decoded_;
   KeyBacklog backlog_;
@@ -96,7 +100,6 @@ class TerminalPlatform final : public Platform {
   Clock::time_point started_ = Clock::now();
   TerminalFeatures features_;
   std::vector<KeyEvent> typedWhileProbing_;
-  ColorDepth depth_ = ColorDepth::Eight;
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
@@ -105,8 +108,6 @@ class TerminalPlatform final : public Platform {
   CellPixels cellPixels_;  // unknown: a sixel picture stays in half blocks
   PictureShown pictureShown_;
   TerminalFrame presentedFrame_;
-  std::map<std::pair<int, int>, int> pairs_;
-  int pairLimit_ = 0;
 
   bool presentedOnce_ = false;
   std::uint64_t presentedVersion_ = 0;
@@ -115,32 +116,19 @@ class TerminalPlatform final : public Platform {
   bool blinking_ = false;  // whether the presented version has blinking cells
   bool forceRepaint_ = false;
 
-  bool closed_ = false;        // the terminal hung up or its input ended
-  bool gone_ = false;          // its input ended: the host has ended
-  bool endRequested_ = false;  // SIGTERM, or a second SIGINT: end without waiting for a key
-  bool interrupted_ = false;   // a SIGINT has been handed on as a break
+  bool closed_ = false;              // the terminal hung up or its input ended
+  bool gone_ = false;                // its input ended: the host has ended
+  bool endRequested_ = false;        // SIGTERM, or a second SIGINT: end without waiting for a key
+  bool interrupted_ = false;         // a SIGINT has been handed on as a break
+  bool standardOutputGone_ = false;  // a write to it has been given up
+  std::uint64_t keysArrived_ = 0;    // key events handed on, ever
   bool restored_ = false;
 };
-
-// Terminal types tried, in order, when TERM names none that terminfo knows.
-constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
 
 // The kitty keyboard protocol: report keys without a legacy encoding (Pause among them) and
 // keep the others as they are; and take that back again.
 constexpr std::string_view kKittyKeyboardOn = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
-
-// A terminal that says in COLORTERM that it takes 24-bit colour, under a terminal type whose
-// entry does not, is given the direct-colour entry of its family where terminfo has one
-// ("xterm-256color" becomes "xterm-direct"), so that the colours are the display's own RGB.
-std::string directColorEntry(const std::string& term) {
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm == nullptr) return {};
-  const std::string_view says = colorterm;
-  if (says != "truecolor" && says != "24bit") return {};
-  if (term.empty() || term.find("direct") != std::string::npos) return {};
-  return term.substr(0, term.find('-')) + "-direct";
-}
 
 // The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one that
 // is, for character handling only (numbers keep reading in the C locale).
@@ -149,31 +137,11 @@ void useUtf8Characters() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// A terminfo string without its padding marks ("$<5>"), which only tputs understands.
-std::string capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  std::string out;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
+// The terminal's size, or none where it does not say.
+TerminalSize windowSize(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_row, size.ws_col};
 }
 
 timespec toTimespec(std::chrono::nanoseconds span) {
@@ -193,92 +161,70 @@ std::unique_ptr<Platform> openTerminalPlatform(std::string& error) {
 }
 
 TerminalPlatform::TerminalPlatform(std::unique_ptr<TerminalSession> session, const char* term)
-    : session_(std::move(session)), term_(term ? term : "") {}
+    : session_(std::move(session)), writer_(session_->fd()), term_(term ? term : "") {}
 
 TerminalPlatform::~TerminalPlatform() { restoreTerminal(); }
 
 bool TerminalPlatform::start(std::string& error) {
   useUtf8Characters();
-  output_ = fdopen(dup(session_->fd()), "w");
-  input_ = fdopen(dup(session_->fd()), "r");
-  if (output_ == nullptr || input_ == nullptr) {
-    error = std::string("the terminal cannot be opened for output (") + std::strerror(errno) + ")";
+  canvas_ = TerminalCanvas::open(term_, windowSize(session_->fd()), error);
+  if (!canvas_) return false;
+  term_ = canvas_->term();
+  decoder_ = KeyDecoder(currentTerminfoKeys());  // the entry the canvas has loaded
+  if (!session_->enterRawMode()) {
+    error = std::string("the terminal's settings cannot be changed (") + std::strerror(errno) + ")";
     return false;
   }
-  const std::string asked = term_;
-  if (const std::string direct = directColorEntry(term_); !direct.empty()) {
-    screen_ = newterm(direct.c_str(), output_, input_);
-    if (screen_ != nullptr) term_ = direct;
+  colors_ = canvas_->colors();
+  if (!colors_) {
+    // Only console output will be shown, at the cursor: nothing of the screen is taken over.
+    teletypeWrap_ = canvas_->wrapsAtRightEdge() ? 0 : canvas_->size().columns;
+    canvas_.reset();
+    return true;
   }
-  if (screen_ == nullptr && !term_.empty()) screen_ = newterm(term_.c_str(), output_, input_);
-  for (const char* fallback : kFallbackTerms) {
-    if (screen_ != nullptr) break;
-    screen_ = newterm(fallback, output_, input_);
-    if (screen_ != nullptr) term_ = fallback;
-  }
-  if (screen_ == nullptr) {
-    error = "the terminal type TERM=" + asked + " is not known and no fallback works";
-    return false;
-  }
-  set_term(screen_);
-  decoder_ = KeyDecoder(currentTerminfoKeys());
-  if (capability("cup").empty()) {
-    error = "the terminal type TERM=" + term_ +
-            " cannot place text on the screen; set TERM to the terminal's own type";
-    return false;
-  }
-  raw();  // Ctrl+C, Ctrl+Z and Ctrl+\ are keys, not signals; no flow control
-  noecho();
-  nonl();
-  typeahead(-1);  // never cut a screen update short because a key is waiting
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
-
-  colors_ = has_colors();
-  if (colors_) {
-    start_color();
-    use_default_colors();
-    depth_ = COLORS >= 0x1000000 ? ColorDepth::Direct
-             : COLORS >= 16      ? ColorDepth::Sixteen
-                                 : ColorDepth::Eight;
-    pairLimit_ = COLOR_PAIRS;
-  }
-  werase(stdscr);
-  wrefresh(stdscr);
+  // Each mode's way back is armed before the mode goes on.
+  modesOn_ = canvas_->capability("smcup") + canvas_->capability("civis");
+  modesOff_ = canvas_->capability("sgr0") + canvas_->capability("op") +
+              canvas_->capability("cnorm") + canvas_->capability("rmcup");
+  session_->setModes(modesOn_, modesOff_);
+  writer_.send(modesOn_);
 
   probe();
   if (features_.kittyKeyboard) {
-    writeAll(session_->fd(), kKittyKeyboardOn);
+    modesOff_ = std::string(kKittyKeyboardOff) + modesOff_;
+    modesOn_ += kKittyKeyboardOn;
     kittyKeyboardOn_ = true;
   }
   if (features_.kittyGraphics) {
     protocol_ = PictureProtocol::Kitty;
+    modesOff_ = std::string(kKittyDeleteAllImages) + modesOff_;
   } else if (features_.sixel) {
     protocol_ = PictureProtocol::Sixel;
     measureCells();
   }
+  session_->setModes(modesOn_, modesOff_);
+  if (kittyKeyboardOn_) writer_.send(kKittyKeyboardOn);
   // A terminal that did not understand the questions may have shown some of them as text.
   forceRepaint_ = true;
-  std::string reset;
-  if (kittyKeyboardOn_) reset += kKittyKeyboardOff;
-  if (protocol_ == PictureProtocol::Kitty) reset += kKittyDeleteAllImages;
-  reset += capability("sgr0") + capability("op") + capability("cnorm") + capability("rmcup");
-  session_->setModes({}, reset);
   return true;
 }
 
 void TerminalPlatform::probe() {
-  writeAll(session_->fd(), kProbeQuery);
-  ProbeReplies replies;
+  writer_.send(kProbeQuery);
   const auto deadline = Clock::now() + kProbeWait;
+  writer_.flush(deadline, true);
+  ProbeReplies replies;
   while (!replies.features().answered) {
     const auto now = Clock::now();
     if (now >= deadline) break;
     pollfd pfd{session_->fd(), POLLIN, 0};
     const timespec wait = toTimespec(deadline - now);
-    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
-    if (ready <= 0) continue;  // a signal or the end of the wait
+    const int ready = TerminalSession::wait(&pfd, 1, &wait);
+    if (ready < 0 && errno == EINTR) {
+      sleepFor(deadline - Clock::now());  // the signal waits for the first poll
+      break;
+    }
+    if (ready <= 0) continue;
     std::uint8_t buffer[512];
     const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
@@ -286,7 +232,8 @@ void TerminalPlatform::probe() {
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
     for (const std::string& answer : decoded_.answers) replies.take(answer);
     // Keys typed meanwhile are handed on at the first poll.
-    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(), decoded_.keys.end());
+    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(),
+                              decoded_.keys.end());
   }
   features_ = replies.features();
 }
@@ -300,14 +247,25 @@ void TerminalPlatform::decode(std::span<const std::uint8_t> bytes, KeySink& keys
 void TerminalPlatform::deliver(KeySink& keys) {
   // Answers the start did not wait for, and mouse reports, are no keys.
   for (const KeyEvent& event : decoded_.keys) backlog_.press(event, keys);
+  keysArrived_ += decoded_.keys.size();
   decoded_.clear();
+}
+
+bool TerminalPlatform::consoleClosed() const {
+  if (closed_ || endRequested_) return true;
+  // Signals the guide has not looked at yet count too: the break may act before they are.
+  const SignalRequests waiting = TerminalSession::peekSignals();
+  return waiting.end || waiting.hangUp ||
+         (waiting.interrupts > 0 && (interrupted_ || waiting.interrupts > 1));
 }
 
 bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FILENO) == 1; }
 bool TerminalPlatform::standardOutputIsConsole() const { return ::isatty(STDOUT_FILENO) == 1; }
 
 void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
-  writeAll(STDOUT_FILENO, bytes);
+  // A reader that has gone (SIGPIPE is ignored) or stopped reading gets no more.
+  if (standardOutputGone_) return;
+  if (!writeWithin(STDOUT_FILENO, bytes, kEndingWriteLimit)) standardOutputGone_ = true;
 }
 
 void TerminalPlatform::hangUp() {
@@ -320,6 +278,13 @@ void TerminalPlatform::handleSignals() {
   const SignalRequests requests = TerminalSession::takeSignals();
   if (requests.resized) resize();
   if (requests.hangUp) closed_ = true;
+  if (requests.continued && canvas_) {
+    // The modes are on again; the screen may have been drawn over while the guide was
+    // stopped, and the rest of a frame cut short would start in the middle of a sequence.
+    writer_.discard();
+    forceRepaint_ = true;
+    pictureShown_ = {};
+  }
   // The handlers have raised the break already; what is left is how the ending goes. SIGTERM
   // ends without the key prompt, and so does a second interrupt (the first may be answered
   // at the prompt like Ctrl+Break).
@@ -331,11 +296,13 @@ void TerminalPlatform::handleSignals() {
 }
 
 void TerminalPlatform::resize() {
-  winsize size{};
-  if (::ioctl(session_->fd(), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+  const TerminalSize size = windowSize(session_->fd());
+  if (size.rows <= 0 || size.columns <= 0) return;
+  if (!canvas_) {
+    if (teletypeWrap_ > 0) teletypeWrap_ = size.columns;
     return;
   }
-  resize_term(size.ws_row, size.ws_col);
+  canvas_->resize(size);
   if (protocol_ == PictureProtocol::Sixel) measureCells();
   forceRepaint_ = true;
 }
@@ -363,10 +330,12 @@ bool TerminalPlatform::readInput(KeySink& keys) {
 }
 
 PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, std::uint64_t) {
+  const std::uint64_t arrived = keysArrived_;
   backlog_.release(keys);
   for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) backlog_.press(event, keys);
   handleSignals();
   present(display);
+  if (gone_) return PollResult::ended();
 
   const Clock::time_point due = pacer_.nextDue(Clock::now());
   for (;;) {
@@ -374,41 +343,55 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, st
     Clock::time_point wake = due;
     if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
     if (now >= wake) break;
-    const timespec wait = toTimespec(wake - now);
-    if (closed_ || backlog_.room() < kReadSize) {
-      ::nanosleep(&wait, nullptr);
-      continue;
-    }
-    pollfd pfd{session_->fd(), POLLIN, 0};
-    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
-    if (ready < 0) {
-      if (errno != EINTR) {
-        hangUp();
-        continue;
-      }
+    if (!sleepUntil(wake, keys)) {
       handleSignals();  // a signal is news to act on, like a key
-      return PollResult::passed(1);
+      break;
     }
-    if (ready == 0) continue;
-    if ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true) hangUp();
-    // A key ends the wait at once; a terminal that has gone ends the host.
-    return gone_ ? PollResult::ended() : PollResult::passed(1);
+    if (gone_) return PollResult::ended();
+    if (keysArrived_ != arrived) return PollResult::passed(1);  // a key ends the wait at once
   }
   decoder_.expire(Clock::now(), decoded_);
   deliver(keys);
   return gone_ ? PollResult::ended() : PollResult::passed(1);
 }
 
+bool TerminalPlatform::sleepUntil(Clock::time_point wake, KeySink& keys) {
+  timespec wait{};
+  const timespec* timeout = nullptr;
+  if (wake != Clock::time_point::max()) {
+    wait = toTimespec(wake - Clock::now());
+    timeout = &wait;
+  }
+  if (closed_ || backlog_.room() < kReadSize) {
+    // Nothing to read now: only a signal or the time ends the sleep.
+    return TerminalSession::wait(nullptr, 0, timeout) >= 0 || errno != EINTR;
+  }
+  pollfd pfd{session_->fd(), POLLIN, 0};
+  const int ready = TerminalSession::wait(&pfd, 1, timeout);
+  if (ready < 0) {
+    if (errno == EINTR) return false;
+    hangUp();
+    return true;
+  }
+  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true)) hangUp();
+  return true;
+}
+
 void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseconds duration) {
   present(display);
   const Clock::time_point end = Clock::now() + duration;
-  // Keys typed meanwhile stay with the terminal for the next poll; signals wait for it too.
+  // Keys typed meanwhile stay with the terminal for the next poll.
   while (!closed_ && !endRequested_) {
     const Clock::time_point now = Clock::now();
     if (now >= end) break;
-    const timespec wait = toTimespec(end - now);
-    ::nanosleep(&wait, nullptr);
+    sleepFor(end - now);
+    handleSignals();
   }
+}
+
+void TerminalPlatform::sleepFor(std::chrono::nanoseconds duration) {
+  const timespec wait = toTimespec(duration);
+  TerminalSession::wait(nullptr, 0, &wait);
 }
 
 bool TerminalPlatform::blinkVisible(Clock::time_point now) const {
@@ -416,8 +399,15 @@ bool TerminalPlatform::blinkVisible(Clock::time_point now) const {
 }
 
 void TerminalPlatform::present(const DisplayState& display) {
-  if (restored_ || screen_ == nullptr) return;
-  const TerminalSize size{LINES, COLS};
+  if (restored_ || writer_.gone()) return;
+  // A terminal that has not taken the last frame yet pauses the drawing.
+  if (!sendFrame()) return;
+  if (!canvas_) {
+    writer_.send(teletypeUpdate(display, teletype_, teletypeWrap_));
+    sendFrame();
+    return;
+  }
+  const TerminalSize size = canvas_->size();
   if (!presentedOnce_ || display.version != presentedVersion_) {
     blinking_ = showsBlinkingCells(display);
   }
@@ -426,15 +416,14 @@ void TerminalPlatform::present(const DisplayState& display) {
                        size != presentedSize_ || (blinking_ && visible != presentedBlink_);
   if (!changed) return;
   const TerminalFrame frame = composeFrame(display, size, visible);
-  paint(frame);
+  canvas_->paint(frame);
   const PictureUpdate picture =
       composePicture(display, frame, protocol_, cellPixels_, pictureShown_,
                      forceRepaint_ || !(frame == presentedFrame_));
-  if (forceRepaint_ || picture.redrawAllCells) clearok(curscr, TRUE);
-  wnoutrefresh(stdscr);
-  writeAll(session_->fd(), picture.beforeCells);
-  doupdate();
-  writeAll(session_->fd(), picture.afterCells);
+  if (forceRepaint_ || picture.redrawAllCells) canvas_->forceRepaint();
+  // The whole frame in one write, where the terminal takes it.
+  writer_.send(picture.beforeCells + canvas_->update() + picture.afterCells);
+  sendFrame();
   pictureShown_ = picture.shown;
   presentedFrame_ = frame;
   presentedOnce_ = true;
@@ -444,49 +433,38 @@ void TerminalPlatform::present(const DisplayState& display) {
   forceRepaint_ = false;
 }
 
-int TerminalPlatform::pairFor(int foreground, int background) {
-  const auto key = std::pair(foreground, background);
-  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-  const int pair = static_cast<int>(pairs_.size()) + 1;  // pair 0 is the terminal's own
-  if (pair >= pairLimit_ || init_extended_pair(pair, foreground, background) == ERR) return 0;
-  pairs_.emplace(key, pair);
-  return pair;
-}
-
-void TerminalPlatform::paint(const TerminalFrame& frame) {
-  for (int row = 0; row < frame.size.rows; ++row) {
-    for (int column = 0; column < frame.size.columns; ++column) {
-      const FrameCell& cell = frame.at(row, column);
-      int pair = 0;
-      attr_t attributes = A_NORMAL;
-      if (colors_) {
-        const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth_);
-        pair = pairFor(colors.foreground, colors.background);
-        if (colors.bold) attributes |= A_BOLD;
-      }
-      const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
-      cchar_t shown;
-      setcchar(&shown, text, attributes, 0, &pair);
-      mvwadd_wch(stdscr, row, column, &shown);
-    }
+bool TerminalPlatform::sendFrame() {
+  // The ending signals stop the wait at once; the drawing goes on where it was when the
+  // terminal takes output again. Once the ending is under way, nothing waits here: the
+  // ending gives the terminal its last second.
+  const bool ending = consoleClosed();
+  switch (writer_.flush(ending ? std::optional(Clock::now()) : std::nullopt, true)) {
+    case TerminalWriter::Flushed::All: return true;
+    case TerminalWriter::Flushed::Gone: closed_ = true; return false;
+    case TerminalWriter::Flushed::Interrupted:
+    case TerminalWriter::Flushed::TimedOut: return false;
   }
+  return false;
 }
 
-void TerminalPlatform::restoreStartMode(const DisplayState&) { restoreTerminal(); }
+void TerminalPlatform::restoreStartMode(const DisplayState& display) {
+  // On a terminal without colour the console output stays: its last line end too.
+  if (!canvas_ && !restored_) writer_.send(teletypeUpdate(display, teletype_, teletypeWrap_));
+  restoreTerminal();
+}
 
 void TerminalPlatform::restoreTerminal() noexcept {
   if (restored_) return;
   restored_ = true;
-  if (screen_ != nullptr) {
-    if (kittyKeyboardOn_) writeAll(session_->fd(), kKittyKeyboardOff);
-    if (pictureShown_.kittyImage) writeAll(session_->fd(), kKittyDeleteAllImages);
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
+  const Clock::time_point deadline = Clock::now() + kEndingWriteLimit;
+  if (canvas_) {
+    // To the bottom row first, for a terminal without an alternate screen to leave.
+    writer_.send(canvas_->cursorTo(canvas_->size().rows - 1, 0) + modesOff_);
   }
-  if (output_ != nullptr) std::fclose(output_);
-  if (input_ != nullptr) std::fclose(input_);
-  output_ = input_ = nullptr;
+  canvas_.reset();
+  // What the terminal does not take within the limit is given up: a terminal that never reads
+  // again must not hold the ending.
+  writer_.flush(deadline, false);
   session_->restore();
 }
 

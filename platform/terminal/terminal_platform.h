@@ -1,9 +1,12 @@
 #pragma once
-// The guide in an ordinary terminal: ncursesw draws the display state one terminal cell per
-// screen cell (with the title picture at full resolution where the terminal takes kitty or
-// sixel graphics), our key decoder turns the terminal's input into PC keystrokes, and polls
-// are paced at 1000 a second, sleeping in poll(2) on the terminal until the next poll is due
-// or a key arrives. The terminal is given back as it was found however the run ends.
+// The guide in an ordinary terminal: ncursesw works out the bytes that draw the display state
+// one terminal cell per screen cell (with the title picture at full resolution where the
+// terminal takes kitty or sixel graphics), and each frame goes out in one write through our
+// own non-blocking descriptor of the terminal; our key decoder turns the terminal's input into
+// PC keystrokes. Polls are paced at 1000 a second, sleeping in ppoll on the terminal until
+// the next poll is due, a key arrives or a signal comes.
+// A terminal without colour shows only console output, written at its cursor. The terminal is
+// given back as it was found however the run ends.
 
 #include <memory>
 #include <string>

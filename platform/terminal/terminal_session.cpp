@@ -306,6 +306,16 @@ SignalRequests TerminalSession::takeSignals() noexcept {
   return requests;
 }
 
+SignalRequests TerminalSession::peekSignals() noexcept {
+  SignalRequests requests;
+  requests.interrupts = held.interrupts.load();
+  requests.end = held.end.load();
+  requests.hangUp = held.hangUp.load();
+  requests.resized = held.resized.load();
+  requests.continued = held.continued.load();
+  return requests;
+}
+
 bool TerminalSession::signalPending() noexcept { return held.pending.load(); }
 
 int TerminalSession::wait(pollfd* fds, nfds_t count, const timespec* timeout) noexcept {

@@ -71,6 +71,8 @@ class TerminalSession {
 
   // Takes what the signals asked for since the last call.
   static SignalRequests takeSignals() noexcept;
+  // What takeSignals would take now, left for it.
+  static SignalRequests peekSignals() noexcept;
   // Whether a signal has arrived that takeSignals has not taken yet.
   static bool signalPending() noexcept;
 

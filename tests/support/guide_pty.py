@@ -145,14 +145,14 @@ class Job:
     def resize(self, rows, columns):
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
-    def read_until(self, wanted, seconds=15):
-        """Reads (answering the start's questions) until `wanted` has appeared in all that
-        was read since the start; True if it did."""
+    def read_until(self, wanted, seconds=15, since=0):
+        """Reads (answering the start's questions) until `wanted` has appeared in what was
+        read from offset `since` on; True if it did."""
         deadline = time.monotonic() + seconds
-        while wanted not in self.output and time.monotonic() < deadline:
+        while wanted not in self.output[since:] and time.monotonic() < deadline:
             if not self._read_some(0.05):
                 break
-        return wanted in self.output
+        return wanted in self.output[since:]
 
     def read_for(self, seconds):
         """Reads whatever comes for `seconds`, or until the terminal has nothing more."""

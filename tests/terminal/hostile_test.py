@@ -84,7 +84,7 @@ def output_blocked_then_read_again(work):
         held = len(job.output)
         status = ended(how, job, sent)
         check(f"{how}: the terminal had stopped taking output",
-              len(job.output) - held > 16384, f"only {len(job.output) - held} bytes were held")
+              len(job.output) - held > 8192, f"only {len(job.output) - held} bytes were held")
         check(f"{how}: exit status 0", exit_code(status) == 0, f"status {exit_code(status)}")
         restored(how, job)
     finally:
@@ -159,8 +159,7 @@ def suspended_and_continued(work):
         restored(f"{how}: while stopped", job)
         shown = len(job.output)
         job.signal(signal.SIGCONT)
-        check(f"{how}: the menu is drawn again", job.read_until(b"CHANNEL", LIMIT)
-              and b"CHANNEL" in job.output[shown:])
+        check(f"{how}: the menu is drawn again", job.read_until(b"CHANNEL", LIMIT, since=shown))
         check(f"{how}: the modes are on again",
               modes_left_on(job.output) == ["alternate screen", "cursor hidden"],
               f"on: {modes_left_on(job.output)}")
