@@ -61,6 +61,7 @@ void Console::endOnBreak() {
 void Console::writeStandardOutput(std::string_view bytes) {
   if (platform_.standardOutputIsConsole()) {
     output_.write(bytes);
+    platform_.consoleWritten(bytes);
   } else {
     platform_.writeStandardOutput(bytes);
   }

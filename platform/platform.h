@@ -51,6 +51,11 @@ class Platform {
   // Bytes written to standard output when it is redirected away from the console.
   virtual void writeStandardOutput(std::string_view bytes) = 0;
 
+  // Console output written at the display's cursor (the report, "*Break*", the key prompt).
+  // A back-end whose display may be given back before anyone has read it there (no prompt
+  // held it) can show it again where it stays.
+  virtual void consoleWritten(std::string_view bytes) { (void)bytes; }
+
   // A short fixed pause, showing `display` meanwhile (the pause before the key prompt).
   virtual void pause(const DisplayState& display, std::chrono::milliseconds duration) = 0;
 

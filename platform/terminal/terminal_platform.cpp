@@ -57,6 +57,7 @@ class TerminalPlatform final : public Platform {
   bool standardInputIsConsole() const override;
   bool standardOutputIsConsole() const override;
   void writeStandardOutput(std::string_view bytes) override;
+  void consoleWritten(std::string_view bytes) override;
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
   bool consoleClosed() const override;
   void restoreStartMode(const DisplayState& display) override;
@@ -122,6 +123,8 @@ class TerminalPlatform final : public Platform {
   bool interrupted_ = false;         // a SIGINT has been handed on as a break
   bool standardOutputGone_ = false;  // a write to it has been given up
   std::uint64_t keysArrived_ = 0;    // key events handed on, ever
+  std::string consoleOutput_;        // the report or "*Break*", as written on the screen
+  bool promptHeld_ = false;          // the key prompt has held the screen for a reader
   bool restored_ = false;
 };
 
@@ -377,7 +380,10 @@ bool TerminalPlatform::sleepUntil(Clock::time_point wake, KeySink& keys) {
   return true;
 }
 
+void TerminalPlatform::consoleWritten(std::string_view bytes) { consoleOutput_ += bytes; }
+
 void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseconds duration) {
+  promptHeld_ = true;  // the pause comes only before the key prompt
   present(display);
   const Clock::time_point end = Clock::now() + duration;
   // Keys typed meanwhile stay with the terminal for the next poll.
@@ -459,7 +465,11 @@ void TerminalPlatform::restoreTerminal() noexcept {
   const Clock::time_point deadline = Clock::now() + kEndingWriteLimit;
   if (canvas_) {
     // To the bottom row first, for a terminal without an alternate screen to leave.
-    writer_.send(canvas_->cursorTo(canvas_->size().rows - 1, 0) + modesOff_);
+    std::string out = canvas_->cursorTo(canvas_->size().rows - 1, 0) + modesOff_;
+    // Leaving the alternate screen takes the report away with it: where no prompt held it
+    // for someone to read, it is written again on the terminal's own screen.
+    if (!promptHeld_) out += consoleLine(consoleOutput_);
+    writer_.send(out);
   }
   canvas_.reset();
   // What the terminal does not take within the limit is given up: a terminal that never reads

@@ -20,6 +20,7 @@ printf 'set -g default-terminal %s\nset -g status off\n' "$term" >"$work/tmux.co
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 matches() { grep -q -- "$2" <<<"$1"; }  # matches TEXT PATTERN
+contains() { [[ "$1" == *"$2"* ]]; }   # contains TEXT PART, lines and all
 screen_text() { tmx capture-pane -p -t guide; }
 # Waits up to 20 s for the screen to show TEXT.
 wait_for() {
@@ -41,16 +42,20 @@ wait_end() {
   return 1
 }
 
-# Starts the guide in a fresh 40 x 25 window, in a folder with the given data files. Words in
-# $how are put before the program (variables) and $redirect after it.
+# Starts the guide in a fresh window of $columns x 25 (40 unless set), in a folder with the
+# given data files. Words in $how are put before the program (variables) and $redirect after
+# it; $before runs in the shell first.
 how=""
 redirect=""
+before=""
+columns=40
 start_guide() {
   rm -rf "$work/run" && mkdir "$work/run"
   rm -f "$work/done"
   for f in "$@"; do cp "$data/$f" "$work/run/"; done
   cat >"$work/run.sh" <<SCRIPT
 cd "$work/run"
+$before
 stty -a >../stty.before
 sh -c 'echo \$\$ >../pid; exec env -u COLORTERM RIVUK_DISPLAY=terminal $how "\$0" $redirect' "$rivuk"
 echo \$? >../status
@@ -59,7 +64,7 @@ touch ../done
 exec sleep 600
 SCRIPT
   tmx kill-session -t guide 2>/dev/null
-  tmx new-session -d -s guide -x 40 -y 25 "bash --norc --noprofile $work/run.sh"
+  tmx new-session -d -s guide -x "$columns" -y 25 "bash --norc --noprofile $work/run.sh"
 }
 
 # The colours in force where TEXT begins, from a capture with escape sequences on stdin,
@@ -267,6 +272,40 @@ check "it says why and which setting to use" \
   matches "$message" "TERM=dumb cannot place text.*RIVUK_DISPLAY=window or headless"
 check "and ends with status 1" test "$(cat "$work/status")" = 1
 how=""
+
+# A terminal without colour: the report and the prompt at the cursor, below what the shell
+# had written, wrapped at the right edge, and all of it still there after the ending.
+report="Illegal function call in line 40 of module RIVUK    at address 0D2E:01C4"
+for columns in 40 80; do
+  how="TERM=vt100"
+  before="echo the shell wrote this; echo and this too"
+  start_guide TIMEOUT.DAT SPRTTITL.PIC
+  check "TERM=vt100 at $columns columns: the key prompt" wait_for "Hit any key to return to system"
+  sleep 0.4
+  tmx send-keys -t guide x
+  check_restored "TERM=vt100 at $columns columns"
+  check "TERM=vt100 at $columns columns: exit status 5" test "$(cat "$work/status")" = 5
+  shown=$(tmx capture-pane -p -J -t guide)
+  check "TERM=vt100 at $columns columns: what the shell wrote is still there" \
+    contains "$shown" "the shell wrote this"$'\n'"and this too"
+  check "TERM=vt100 at $columns columns: the whole report line below it" \
+    contains "$shown" "and this too"$'\n\n'"$report"
+  check "TERM=vt100 at $columns columns: then the prompt" \
+    contains "$shown" "$report"$'\n\n'"Hit any key to return to system"
+done
+how=""
+before=""
+columns=40
+
+# Standard input redirected, no idle-limit file: no prompt holds the report, so it is written
+# again on the terminal's own screen once the alternate screen is left.
+redirect="</dev/null"
+start_guide SPRTTITL.PIC
+check_restored "a failure with standard input redirected"
+check "the report is still readable" \
+  matches "$(tmx capture-pane -p -J -t guide)" "File not found in line 32775 of module RIVUK"
+check "and the exit status is 53" test "$(cat "$work/status")" = 53
+redirect=""
 
 redirect=">../report"
 start_guide SPRTTITL.PIC
