@@ -93,10 +93,12 @@ class Job:
     own on a new pseudo-terminal, its parent (a small stand-in for the shell) in the same
     session, so that SIGTSTP really stops it. The test keeps the terminal's other end, and
     its own end too, to read the settings. `stdin` and `stdout` are file descriptors to give
-    the guide instead of the terminal. The guide's answer to the start's questions is that of
-    a plain VT220, so that the start does not wait for one."""
+    the guide instead of the terminal. The start's questions are answered as a plain VT220
+    would, so that the start does not wait for an answer, unless `answer` is false."""
 
-    def __init__(self, rivuk, work, env=(), stdin=None, stdout=None, rows=25, columns=40):
+    def __init__(self, rivuk, work, env=(), stdin=None, stdout=None, rows=25, columns=40,
+                 answer=True):
+        self.answer = answer
         self.master, self.slave = os.openpty()
         self.resize(rows, columns)
         self.settings_before = termios.tcgetattr(self.slave)
@@ -168,7 +170,7 @@ class Job:
             chunk = os.read(self.master, 65536)
         except OSError:
             return False
-        if b"\x1b[c" in self.output[-8:] + chunk and b"\x1b[c" not in self.output:
+        if self.answer and b"\x1b[c" in self.output[-8:] + chunk and b"\x1b[c" not in self.output:
             os.write(self.master, b"\x1b[?62;22c")
         self.output += chunk
         return bool(chunk)

@@ -173,6 +173,22 @@ def suspended_and_continued(work):
         job.close()
 
 
+@scenario()
+def crash_while_the_start_waits_for_answers(work):
+    how = "a crash during the start"
+    job = Job(rivuk, work, answer=False)
+    try:
+        check(f"{how}: the start asks the terminal", job.read_until(b"\x1b[c", LIMIT))
+        job.signal(signal.SIGSEGV)
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: ends as SIGSEGV does", status is not None and os.WIFSIGNALED(status)
+              and os.WTERMSIG(status) == signal.SIGSEGV, f"status {status}")
+        check(f"{how}: the alternate screen had been entered", b"\x1b[?1049h" in job.output)
+        restored(how, job)
+    finally:
+        job.close()
+
+
 @scenario(files=("SPRTTITL.PIC",))
 def no_idle_limit_file_input_redirected(work):
     how = "</dev/null, no TIMEOUT.DAT"
