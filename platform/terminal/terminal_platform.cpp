@@ -51,7 +51,8 @@ class TerminalPlatform final : public Platform {
 
   bool start(std::string& error);
 
-  // One poll at a time, whatever the bound.
+  // Sleeps until a key, a signal, the Escape timeout, a blink phase (while a blinking cell is
+  // shown) or the last of `maxPolls` slots is due, and says how many slots passed.
   PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
   bool canShowGraphics() const override { return colors_; }
   bool standardInputIsConsole() const override;
@@ -71,6 +72,10 @@ class TerminalPlatform final : public Platform {
   void present(const DisplayState& display);
   // Sends what has been queued; false while the terminal has not taken it all.
   bool sendFrame();
+  // The end of a poll at `slot`, woken at `now`.
+  PollResult finishAt(std::uint64_t slot, Clock::time_point now);
+  // The earliest of `limit` and what else wakes a sleeping poll.
+  Clock::time_point wakeTime(Clock::time_point limit) const;
   // Sleeps until `wake` (the latest time point: no limit), input or a signal, and reads the
   // input; false when a signal came.
   bool sleepUntil(Clock::time_point wake, KeySink& keys);
@@ -332,30 +337,66 @@ bool TerminalPlatform::readInput(KeySink& keys) {
   return false;  // end of input or EIO: the terminal has gone away
 }
 
-PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys, std::uint64_t) {
+PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys,
+                                   std::uint64_t maxPolls) {
   const std::uint64_t arrived = keysArrived_;
   backlog_.release(keys);
-  for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) backlog_.press(event, keys);
+  for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) {
+    backlog_.press(event, keys);
+    ++keysArrived_;
+  }
   handleSignals();
   present(display);
   if (gone_) return PollResult::ended();
 
-  const Clock::time_point due = pacer_.nextDue(Clock::now());
+  // Sleep until a key, a signal, or the last slot the caller lets pass; the slots slept
+  // through count as polls that found no key. Keys held back for the type-ahead queue go in
+  // one poll at a time.
+  const std::uint64_t first = pacer_.lastSlot() + 1;
+  const std::uint64_t polls = backlog_.empty() ? std::max<std::uint64_t>(maxPolls, 1) : 1;
+  const std::uint64_t last = polls > kUnboundedPolls - first ? kUnboundedPolls : first + polls - 1;
   for (;;) {
     const Clock::time_point now = Clock::now();
-    Clock::time_point wake = due;
-    if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
-    if (now >= wake) break;
+    if (keysArrived_ != arrived) return finishAt(std::min(pacer_.slotFor(now), last), now);
+    const Clock::time_point limit = pacer_.dueAt(last);
+    if (now >= limit) {
+      decoder_.expire(now, decoded_);
+      deliver(keys);
+      return finishAt(last, now);
+    }
+    const Clock::time_point wake = wakeTime(limit);
+    if (now >= wake) {
+      // The Escape timeout or a blink phase.
+      decoder_.expire(now, decoded_);
+      deliver(keys);
+      present(display);
+      continue;
+    }
     if (!sleepUntil(wake, keys)) {
-      handleSignals();  // a signal is news to act on, like a key
-      break;
+      // A signal: news to act on at once, like a key. A continuation after a stop counts
+      // afresh, as a wake-up long after its slot.
+      const bool continued = TerminalSession::peekSignals().continued;
+      handleSignals();
+      if (gone_) return PollResult::ended();
+      const Clock::time_point woken = Clock::now();
+      return finishAt(continued ? first : std::min(pacer_.slotFor(woken), last), woken);
     }
     if (gone_) return PollResult::ended();
-    if (keysArrived_ != arrived) return PollResult::passed(1);  // a key ends the wait at once
   }
-  decoder_.expire(Clock::now(), decoded_);
-  deliver(keys);
-  return gone_ ? PollResult::ended() : PollResult::passed(1);
+}
+
+PollResult TerminalPlatform::finishAt(std::uint64_t slot, Clock::time_point now) {
+  return PollResult::passed(std::max<std::uint64_t>(pacer_.take(slot, now), 1));
+}
+
+TerminalPlatform::Clock::time_point TerminalPlatform::wakeTime(Clock::time_point limit) const {
+  Clock::time_point wake = limit;
+  if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
+  if (blinking_) {
+    const Clock::time_point toggle = started_ + nextBlinkToggle(Clock::now() - started_);
+    wake = std::min(wake, toggle);
+  }
+  return wake;
 }
 
 bool TerminalPlatform::sleepUntil(Clock::time_point wake, KeySink& keys) {

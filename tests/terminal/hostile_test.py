@@ -6,6 +6,7 @@ shell with job control runs it, so that SIGTSTP really stops it.
 Usage: hostile_test.py RIVUK DATA_DIR"""
 
 import os
+import random
 import shutil
 import signal
 import sys
@@ -171,6 +172,39 @@ def suspended_and_continued(work):
         restored(how, job)
     finally:
         job.close()
+
+
+def sigterm_at_any_moment_of_an_idle_wait(runs=12):
+    """The guide sleeps on the title until a key comes: a SIGTERM must end it whenever it
+    arrives, also just before the sleep begins. Resizes at the same time make the guide wake,
+    draw and go to sleep again over and over. The moments are the same on every run."""
+    moments = random.Random(11)
+    slow = []
+    for run in range(runs):
+        work = tempfile.mkdtemp()
+        try:
+            for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
+                shutil.copy(os.path.join(data, name), work)
+            job = start_at_title(work)
+            try:
+                for _ in range(moments.randrange(0, 20)):
+                    job.resize(25, 40 + moments.randrange(0, 2))
+                    time.sleep(moments.uniform(0, 0.003))
+                time.sleep(moments.uniform(0, 0.02))
+                job.signal(signal.SIGTERM)
+                sent = time.monotonic()
+                status = job.wait(LIMIT)
+                if status is None or time.monotonic() - sent > LIMIT:
+                    slow.append(run)
+            finally:
+                job.close()
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    check(f"SIGTERM at {runs} moments of an idle wait: it always ends within {LIMIT:.0f} s",
+          not slow, f"runs {slow} did not")
+
+
+sigterm_at_any_moment_of_an_idle_wait()
 
 
 @scenario()
