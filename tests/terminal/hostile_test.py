@@ -207,6 +207,66 @@ def sigterm_at_any_moment_of_an_idle_wait(runs=12):
 sigterm_at_any_moment_of_an_idle_wait()
 
 
+def not_a_regular_file(name, kind):
+    """A data file that is a FIFO or a device is refused at once with 75."""
+    how = f"{name} a {kind}"
+
+    @scenario(files=[f for f in ("TIMEOUT.DAT", "SPRTTITL.PIC") if f != name])
+    def case(work):
+        path = os.path.join(work, name)
+        if kind == "FIFO":
+            os.mkfifo(path)
+        else:
+            os.symlink("/dev/zero", path)
+        job = Job(rivuk, work)
+        try:
+            started = time.monotonic()
+            check(f"{how}: the report", job.read_until(b"Path/File access error", LIMIT))
+            check(f"{how}: the key prompt within {LIMIT:.0f} s",
+                  job.read_until(b"system", LIMIT - (time.monotonic() - started)))
+            time.sleep(0.4)
+            job.send(b"x")
+            status = ended(how, job, time.monotonic())
+            check(f"{how}: exit status 75", exit_code(status) == 75, f"status {exit_code(status)}")
+            restored(how, job)
+        finally:
+            job.close()
+
+
+for data_file in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
+    for not_regular in ("FIFO", "/dev/zero"):
+        not_a_regular_file(data_file, not_regular)
+
+
+def bytes_read(pid):
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            return int(next(line for line in io if line.startswith("rchar")).split()[1])
+    except (OSError, StopIteration):
+        return 0
+
+
+@scenario(files=("SPRTTITL.PIC",))
+def sigterm_while_a_long_file_is_read(work):
+    how = "a 2 GB TIMEOUT.DAT, SIGTERM while it is read"
+    with open(os.path.join(work, "TIMEOUT.DAT"), "wb") as sparse:
+        sparse.truncate(2 << 30)
+    job = Job(rivuk, work)
+    try:
+        deadline = time.monotonic() + 10
+        while bytes_read(job.pid) < 100 << 20 and time.monotonic() < deadline:
+            job.read_for(0.01)
+        reading = bytes_read(job.pid)
+        check(f"{how}: the reading is under way", reading >= 100 << 20, f"{reading} bytes read")
+        job.signal(signal.SIGTERM)
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 0, the break's", exit_code(status) == 0,
+              f"status {exit_code(status)}")
+        restored(how, job)
+    finally:
+        job.close()
+
+
 @scenario()
 def crash_while_the_start_waits_for_answers(work):
     how = "a crash during the start"
