@@ -220,7 +220,7 @@ bool TerminalPlatform::start(std::string& error) {
 void TerminalPlatform::probe() {
   writer_.send(kProbeQuery);
   const auto deadline = Clock::now() + kProbeWait;
-  writer_.flush(deadline, true);
+  writer_.flush(deadline, false);
   ProbeReplies replies;
   while (!replies.features().answered) {
     const auto now = Clock::now();
@@ -229,12 +229,15 @@ void TerminalPlatform::probe() {
     const timespec wait = toTimespec(deadline - now);
     const int ready = TerminalSession::wait(&pfd, 1, &wait);
     if (ready < 0 && errno == EINTR) {
-      sleepFor(deadline - Clock::now());  // the signal waits for the first poll
-      break;
+      // A resize is taken at once; an ending ends the wait, and the guide at its first step.
+      handleSignals();
+      if (closed_ || endRequested_) break;
+      continue;
     }
     if (ready <= 0) continue;
     std::uint8_t buffer[512];
     const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
     decoded_.clear();
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
