@@ -284,6 +284,31 @@ def crash_while_the_start_waits_for_answers(work):
 
 
 @scenario(files=("SPRTTITL.PIC",))
+def stopped_for_a_while_the_count_starts_afresh(work):
+    how = "stopped 2 s on the species menu"
+    with open(os.path.join(work, "TIMEOUT.DAT"), "w") as limit:
+        limit.write("1500\r\n")
+    job = start_at_title(work)
+    try:
+        job.send(b" ")
+        check(f"{how}: the species menu", job.read_until(b"CHANNEL"))
+        job.signal(signal.SIGSTOP)
+        time.sleep(2)
+        shown = len(job.output)
+        job.signal(signal.SIGCONT)
+        continued = time.monotonic()
+        back = job.read_until(HALF_BLOCK, 5, since=shown)
+        took = time.monotonic() - continued
+        check(f"{how}: it does not fall back to the title at once, but 1.5 s after",
+              back and 1.3 < took < 2.5, f"{took:.2f} s" if back else "never")
+        job.signal(signal.SIGTERM)
+        ended(how, job, time.monotonic())
+        restored(how, job)
+    finally:
+        job.close()
+
+
+@scenario(files=("SPRTTITL.PIC",))
 def no_idle_limit_file_input_redirected(work):
     how = "</dev/null, no TIMEOUT.DAT"
     null = os.open("/dev/null", os.O_RDONLY)
