@@ -1,8 +1,11 @@
 """Measures the terminal and the window displays as a visitor meets them: the time from start
-to the title picture, the time from a key to the frame it brings, the resident memory, the
-share of one processor the guide takes while it idles (at the title picture and on the
-species menu), and the pacing: with TIMEOUT.DAT at 1500 polls, how long the species menu
-left alone takes to fall back to the title picture (1.5 s at 1000 polls a second).
+to the title picture, the time from a key to the frame it brings, the resident memory, what
+the guide costs while it idles at the title picture, on the species menu and on an
+information screen (wake-ups a second of all its threads, from their context switches in
+/proc/PID/task/*/status; the share of one processor, from the nanoseconds in
+/proc/PID/task/*/schedstat, since clock ticks are too coarse; its threads), and the pacing:
+with TIMEOUT.DAT at 1500 polls, how long the species menu left alone takes to fall back to
+the title picture (1.5 s at 1000 polls a second).
 
 The terminal display runs on a pseudo-terminal of 40 x 25 that this script reads directly, so
 a frame counts as presented when its bytes have been written. The window display runs under
@@ -31,7 +34,6 @@ from images import rgb, xwd_pixel  # noqa: E402
 from xvfb import start_xvfb  # noqa: E402
 
 KEY_ROUNDS = 20
-TICKS = os.sysconf("SC_CLK_TCK")
 
 
 PACED_LIMIT = 1500
@@ -52,14 +54,31 @@ def report_pacing(display, seconds):
           f"after {seconds:.3f} s")
 
 
-def cpu_share(pid, seconds):
-    def used():
-        with open(f"/proc/{pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
-    before, start = used(), time.monotonic()
+def thread_totals(pid):
+    """Context switches and nanoseconds on a processor, summed over the guide's threads, and
+    how many threads there are."""
+    switches = nanoseconds = threads = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                switches += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                nanoseconds += int(f.read().split()[0])
+            threads += 1
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return switches, nanoseconds, threads
+
+
+def idle_cost(pid, seconds):
+    """Wake-ups a second, percent of one processor and threads while the guide idles."""
+    switches, nanoseconds, _ = thread_totals(pid)
+    start = time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (used() - before) / TICKS / (time.monotonic() - start)
+    switches_after, nanoseconds_after, threads = thread_totals(pid)
+    took = time.monotonic() - start
+    return ((switches_after - switches) / took,
+            100.0 * (nanoseconds_after - nanoseconds) / 1e9 / took, threads)
 
 
 def resident_kib(pid):
@@ -70,13 +89,14 @@ def resident_kib(pid):
     return 0
 
 
-def report(display, start_s, key_ms, rss, idle_title, idle_menu, idle_seconds, note=""):
+def report(display, start_s, key_ms, rss, idle, idle_seconds, note=""):
     print(f"{display}: start to title picture {start_s * 1000:.0f} ms")
     print(f"{display}: key to presented frame: median {statistics.median(key_ms):.1f} ms, "
           f"worst {max(key_ms):.1f} ms over {len(key_ms)} keys{note}")
     print(f"{display}: resident memory {rss / 1024:.1f} MiB")
-    print(f"{display}: idle at the title picture {idle_title:.2f} % of one processor, "
-          f"on the species menu {idle_menu:.2f} % (over {idle_seconds:g} s each)")
+    for screen, (wakeups, share, threads) in idle.items():
+        print(f"{display}: idle on the {screen}: {wakeups:.1f} wake-ups a second, "
+              f"{share:.3f} % of one processor, {threads} threads (over {idle_seconds:g} s)")
 
 
 class Terminal:
@@ -161,12 +181,16 @@ def measure_terminal(rivuk, folders, idle_seconds):
     try:
         title = guide.wait_for("▀".encode())
         guide.drain(1.0)
-        idle_title = cpu_share(guide.pid, idle_seconds)
+        idle = {"title picture": idle_cost(guide.pid, idle_seconds)}
         rss = resident_kib(guide.pid)
-        guide.press(b" ")
+        guide.press(b" 7\r2")
+        guide.wait_for(b"SEASON")
+        guide.drain(0.5)
+        idle["information screen"] = idle_cost(guide.pid, idle_seconds)
+        guide.press(b" 4")
         guide.wait_for(b"SPORTFISH")
         guide.drain(0.5)
-        idle_menu = cpu_share(guide.pid, idle_seconds)
+        idle["species menu"] = idle_cost(guide.pid, idle_seconds)
         key_ms = []
         for _ in range(KEY_ROUNDS):
             guide.press(b"7")
@@ -178,7 +202,7 @@ def measure_terminal(rivuk, folders, idle_seconds):
             guide.press(b"4")
             guide.wait_for(b"SPORTFISH")
             guide.drain(0.05)
-        report("terminal", title - start, key_ms, rss, idle_title, idle_menu, idle_seconds)
+        report("terminal", title - start, key_ms, rss, idle, idle_seconds)
         # What each screen change costs on the wire (ncurses sends only the cells that change).
         changes = [("species menu to category menu", b"7\r"),
                    ("category menu to information screen", b"2"),
@@ -262,7 +286,7 @@ def window_measurements(rivuk, folders, idle_seconds, env):
     try:
         title = wait_until(title_shown)
         time.sleep(1.0)
-        idle_title = cpu_share(guide.pid, idle_seconds)
+        idle = {"title picture": idle_cost(guide.pid, idle_seconds)}
         rss = resident_kib(guide.pid)
         dump_start = time.monotonic()
         dump(wid)
@@ -270,7 +294,17 @@ def window_measurements(rivuk, folders, idle_seconds, env):
         subprocess.run(["xdotool", "key", "--window", wid, "space"], env=env)
         wait_until(lambda: pixel(wid, 45, 35) == cyan)
         time.sleep(0.5)
-        idle_menu = cpu_share(guide.pid, idle_seconds)
+        idle["species menu"] = idle_cost(guide.pid, idle_seconds)
+        menu = dump(wid)
+        for key in ("7", "Return", "2"):
+            subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
+            time.sleep(0.1)
+        time.sleep(0.5)
+        idle["information screen"] = idle_cost(guide.pid, idle_seconds)
+        for key in ("space", "4"):
+            subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
+            time.sleep(0.1)
+        wait_until(lambda: dump(wid) == menu)
         key_ms = []
         for _ in range(KEY_ROUNDS):
             # "7" is typed blind and changes nothing; Enter brings the category menu, and
@@ -284,7 +318,7 @@ def window_measurements(rivuk, folders, idle_seconds, env):
             key_ms.append((shown - pressed) * 1000)
             subprocess.run(["xdotool", "key", "--window", wid, "4"], env=env)
             wait_until(lambda: dump(wid) == menu)
-        report("window", title - start, key_ms, rss, idle_title, idle_menu, idle_seconds,
+        report("window", title - start, key_ms, rss, idle, idle_seconds,
                f" (each look at the window takes about {dump_ms:.0f} ms)")
     finally:
         guide.terminate()
