@@ -507,7 +507,7 @@ void TerminalPlatform::restoreTerminal() noexcept {
   if (restored_) return;
   restored_ = true;
   const Clock::time_point deadline = Clock::now() + kEndingWriteLimit;
-  if (canvas_) {
+  if (canvas_ && !modesOff_.empty()) {
     // To the bottom row first, for a terminal without an alternate screen to leave.
     std::string out = canvas_->cursorTo(canvas_->size().rows - 1, 0) + modesOff_;
     // Leaving the alternate screen takes the report away with it: where no prompt held it
