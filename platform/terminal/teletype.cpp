@@ -63,9 +63,8 @@ std::string teletypeUpdate(const DisplayState& display, TeletypePosition& writte
     const int row = written.row;
     // On the cursor's row, up to the cursor (a prompt's trailing blank included); on the rows
     // before it, up to the end of their text.
-    const int end = row == lastRow
-                        ? std::min(display.cursorColumn, display.columns + 1)
-                        : endOfText(display, row);
+    const int end = row == lastRow ? std::min(display.cursorColumn, display.columns + 1)
+                                   : endOfText(display, row);
     for (; written.column < end; ++written.column) {
       if (wrapAt > 0 && written.terminalColumn == wrapAt) newLine(out, written);
       appendUtf8(out, glyphFor(display.cell(row, written.column).code));

@@ -17,7 +17,8 @@ namespace rivuk {
 
 // How far the console output has been written to the terminal.
 struct TeletypePosition {
-  int row = 1;             // display cell the next byte comes from
+  // The display cell the next byte comes from.
+  int row = 1;
   int column = 1;
   int terminalColumn = 0;  // characters written on the terminal's current line
 };

@@ -43,8 +43,11 @@ std::unique_ptr<TerminalCanvas> TerminalCanvas::open(const std::string& asked, T
   std::FILE* input = std::fopen("/dev/null", "re");
   if (output == nullptr || input == nullptr) {
     error = std::string("no memory for the screen (") + std::strerror(errno) + ")";
-    if (output != nullptr) std::fclose(output);
-    else if (memory >= 0) ::close(memory);
+    if (output != nullptr) {
+      std::fclose(output);
+    } else if (memory >= 0) {
+      ::close(memory);
+    }
     if (input != nullptr) std::fclose(input);
     return nullptr;
   }
@@ -80,8 +83,7 @@ std::unique_ptr<TerminalCanvas> TerminalCanvas::open(const std::string& asked, T
   return canvas;
 }
 
-TerminalCanvas::TerminalCanvas(screen* made, std::FILE* output, std::FILE* input,
-                               std::string term)
+TerminalCanvas::TerminalCanvas(screen* made, std::FILE* output, std::FILE* input, std::string term)
     : screen_(made), output_(output), input_(input), term_(std::move(term)) {
   set_term(screen_);
   nonl();
@@ -189,8 +191,8 @@ std::string TerminalCanvas::take() {
   std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   std::size_t read = 0;
   while (read < bytes.size()) {
-    const ssize_t n = ::pread(memory, bytes.data() + read, bytes.size() - read,
-                              static_cast<off_t>(read));
+    const ssize_t n =
+        ::pread(memory, bytes.data() + read, bytes.size() - read, static_cast<off_t>(read));
     if (n <= 0) break;
     read += static_cast<std::size_t>(n);
   }

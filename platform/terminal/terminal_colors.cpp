@@ -23,8 +23,7 @@ std::uint32_t directColor(std::uint32_t rgb) {
 int terminalColorFor(std::uint8_t cga, ColorDepth depth) {
   if (cga >= 16) return -1;
   switch (depth) {
-    case ColorDepth::Direct:
-      return static_cast<int>(directColor(paletteRgb(cga)));
+    case ColorDepth::Direct: return static_cast<int>(directColor(paletteRgb(cga)));
     case ColorDepth::Sixteen:
       return ansiColorFor(cga);
     case ColorDepth::Eight:

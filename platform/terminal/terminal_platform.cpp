@@ -243,8 +243,7 @@ void TerminalPlatform::probe() {
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
     for (const std::string& answer : decoded_.answers) replies.take(answer);
     // Keys typed meanwhile are handed on at the first poll.
-    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(),
-                              decoded_.keys.end());
+    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(), decoded_.keys.end());
   }
   features_ = replies.features();
 }
@@ -341,7 +340,7 @@ bool TerminalPlatform::readInput(KeySink& keys) {
 }
 
 PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys,
-                                   std::uint64_t maxPolls) {
+                                  std::uint64_t maxPolls) {
   const std::uint64_t arrived = keysArrived_;
   backlog_.release(keys);
   for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) {

@@ -15,8 +15,8 @@ namespace rivuk {
 namespace {
 
 // A crash: the handler runs once and the signal then takes its course.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP,
-                                 SIGSYS};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
 // Signals whose default ends the process without a word: the terminal goes back first.
 constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                  SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL};
@@ -165,16 +165,13 @@ void onNews(int signal) {
       raiseBreakRequest();
       held.hangUp.store(true);
       break;
-    case SIGWINCH:
-      held.resized.store(true);
-      break;
+    case SIGWINCH: held.resized.store(true); break;
     case SIGCONT:
       held.modesOff.store(false);
       resumeModes();
       held.continued.store(true);
       break;
-    default:
-      break;
+    default: break;
   }
   markPending();
   errno = savedErrno;

@@ -60,8 +60,8 @@ TerminalWriter::Flushed TerminalWriter::flush(std::optional<Clock::time_point> d
       wait = toTimespec(left);
       limit = &wait;
     }
-    const int ready = stopOnSignal ? TerminalSession::wait(&pfd, 1, limit)
-                                   : ::ppoll(&pfd, 1, limit, nullptr);
+    const int ready =
+        stopOnSignal ? TerminalSession::wait(&pfd, 1, limit) : ::ppoll(&pfd, 1, limit, nullptr);
     if (ready < 0 && errno != EINTR) {
       gone_ = true;
     } else if (ready > 0 && (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&

@@ -31,7 +31,7 @@ TEST(TerminalColors, EachDepthGetsItsOwnColourNumbers) {
       {6, 9, ColorDepth::Sixteen, {3, 12, false}},   // brown on light blue
       {15, 1, ColorDepth::Eight, {7, 4, true}},      // bright through bold
       {8, 0, ColorDepth::Eight, {0, 0, true}},
-      {7, 12, ColorDepth::Eight, {7, 1, false}},     // no bright backgrounds
+      {7, 12, ColorDepth::Eight, {7, 1, false}},                 // no bright backgrounds
       {15, 1, ColorDepth::Direct, {0xFFFFFF, 0x0001AA, false}},  // blue kept off it too
       {6, 14, ColorDepth::Direct, {0xAA5500, 0xFFFF55, false}},
       {0, 8, ColorDepth::Direct, {0x010101, 0x555555, false}},  // black kept off the palette
