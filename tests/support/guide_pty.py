@@ -94,7 +94,8 @@ class Job:
     session, so that SIGTSTP really stops it. The test keeps the terminal's other end, and
     its own end too, to read the settings. `stdin` and `stdout` are file descriptors to give
     the guide instead of the terminal. The start's questions are answered as a plain VT220
-    would, so that the start does not wait for an answer, unless `answer` is false."""
+    would, so that the start does not wait for an answer, or with the bytes of `answer`, or
+    not at all where `answer` is false."""
 
     def __init__(self, rivuk, work, env=(), stdin=None, stdout=None, rows=25, columns=40,
                  answer=True):
@@ -171,7 +172,7 @@ class Job:
         except OSError:
             return False
         if self.answer and b"\x1b[c" in self.output[-8:] + chunk and b"\x1b[c" not in self.output:
-            os.write(self.master, b"\x1b[?62;22c")
+            os.write(self.master, b"\x1b[?62;22c" if self.answer is True else self.answer)
         self.output += chunk
         return bool(chunk)
 

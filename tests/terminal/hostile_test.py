@@ -268,6 +268,30 @@ def sigterm_while_a_long_file_is_read(work):
 
 
 @scenario()
+def suspended_with_the_kitty_keyboard_protocol_on(work):
+    how = "SIGTSTP in a terminal that speaks the kitty keyboard protocol"
+    job = Job(rivuk, work, answer=b"\x1b[?1u\x1b[?62;22c")
+    try:
+        check(f"{how}: the protocol is turned on", job.read_until(b"\x1b[>1u"))
+        job.read_until(HALF_BLOCK)
+        job.signal(signal.SIGTSTP)
+        deadline = time.monotonic() + LIMIT
+        while job.state() != "T" and time.monotonic() < deadline:
+            job.read_for(0.02)
+        job.read_for(0.1)
+        restored(f"{how}: while stopped", job)
+        job.signal(signal.SIGCONT)
+        job.read_until(HALF_BLOCK, LIMIT, since=len(job.output))
+        check(f"{how}: on again once continued", "kitty keyboard" in modes_left_on(job.output),
+              f"on: {modes_left_on(job.output)}")
+        job.signal(signal.SIGTERM)
+        ended(how, job, time.monotonic())
+        restored(how, job)
+    finally:
+        job.close()
+
+
+@scenario()
 def crash_while_the_start_waits_for_answers(work):
     how = "a crash during the start"
     job = Job(rivuk, work, answer=False)
