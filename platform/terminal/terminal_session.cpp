@@ -17,13 +17,15 @@ namespace {
 // A crash: the handler runs once and the signal then takes its course.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
-// Signals whose default ends the process without a word: the terminal goes back first.
-constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                                 SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL};
+// Signals whose default ends the process without a word: the terminal goes back first. So do
+// the real-time signals, whose numbers are known only at run time.
+constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,    SIGSTKFLT};
+constexpr std::size_t kRealTimeSlots = 64;
 // Signals that are news for the guide: they wake its sleep and are taken by takeSignals.
 constexpr int kNewsSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
-constexpr std::size_t kSignalCount =
-    std::size(kCrashSignals) + std::size(kFatalSignals) + std::size(kNewsSignals) + 2;
+constexpr std::size_t kSignalCount = std::size(kCrashSignals) + std::size(kFatalSignals) +
+                                     kRealTimeSlots + std::size(kNewsSignals) + 2;
 
 // How long a handler waits for the terminal to take its bytes.
 constexpr long kHandlerWriteLimitNs = 1'000'000'000;
@@ -200,6 +202,11 @@ void installAll() {
   for (const int signal : kFatalSignals) {
     install(signal, onCrashOrFatal, SA_RESETHAND | SA_NODEFER, held.previous[slot++]);
   }
+  for (std::size_t n = 0; n < kRealTimeSlots; ++n, ++slot) {
+    const int signal = SIGRTMIN + static_cast<int>(n);
+    if (signal <= SIGRTMAX)
+      install(signal, onCrashOrFatal, SA_RESETHAND | SA_NODEFER, held.previous[slot]);
+  }
   for (const int signal : kNewsSignals) {
     install(signal, onNews, SA_RESTART, held.previous[slot++]);
   }
@@ -211,6 +218,10 @@ void uninstallAll() {
   std::size_t slot = 0;
   for (const int signal : kCrashSignals) ::sigaction(signal, &held.previous[slot++], nullptr);
   for (const int signal : kFatalSignals) ::sigaction(signal, &held.previous[slot++], nullptr);
+  for (std::size_t n = 0; n < kRealTimeSlots; ++n, ++slot) {
+    const int signal = SIGRTMIN + static_cast<int>(n);
+    if (signal <= SIGRTMAX) ::sigaction(signal, &held.previous[slot], nullptr);
+  }
   for (const int signal : kNewsSignals) ::sigaction(signal, &held.previous[slot++], nullptr);
   ::sigaction(SIGTSTP, &held.previous[slot++], nullptr);
   // SIGPIPE stays ignored.

@@ -7,8 +7,9 @@
 //   and note how the ending is to go. SIGWINCH notes a resize, SIGCONT a continuation.
 // - A crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP, SIGSYS) and every
 //   other catchable signal whose default ends the process (SIGUSR1, SIGUSR2, SIGALRM,
-//   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL) give the terminal back first (the modes
-//   off, the settings of the start) and then end the process the way the signal would.
+//   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR, SIGSTKFLT, the real-time signals)
+//   give the terminal back first (the modes off, the settings of the start) and then end the
+//   process the way the signal would.
 // - SIGTSTP puts every mode the guide turned on off again and the settings of the start back,
 //   stops, and on continuing turns them on again; the guide then redraws.
 // - SIGPIPE is ignored: a write to a reader that has gone fails instead.

@@ -124,7 +124,7 @@ def standard_output_reader_gone(work):
 
 
 def fatal_signal(number):
-    name = signal.Signals(number).name
+    name = signal.strsignal(number) if number > signal.SIGRTMIN else signal.Signals(number).name
 
     @scenario()
     def case(work):
@@ -140,7 +140,7 @@ def fatal_signal(number):
             job.close()
 
 
-for fatal in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM):
+for fatal in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGPWR, signal.SIGRTMIN + 3):
     fatal_signal(fatal)
 
 
