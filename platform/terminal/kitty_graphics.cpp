@@ -33,7 +33,7 @@ std::string kittyDeleteImage(std::uint32_t id) {
 }
 
 std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixels, int width,
-                           int height, int columns, int rows) {
+                           int height, const KittyPlacement& placement) {
   std::vector<std::uint8_t> rgb;
   rgb.reserve(pixels.size() * 3);
   for (const std::uint32_t p : pixels) {
@@ -44,8 +44,12 @@ std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixe
   const std::string payload = base64(rgb);
   std::string out = kittyDeleteImage(id);
   out += "\x1b_Ga=T,f=24,q=2,C=1,i=" + std::to_string(id) + ",s=" + std::to_string(width) +
-         ",v=" + std::to_string(height) + ",c=" + std::to_string(columns) +
-         ",r=" + std::to_string(rows);
+         ",v=" + std::to_string(height);
+  if (placement.columns > 0 && placement.rows > 0) {
+    out += ",c=" + std::to_string(placement.columns) + ",r=" + std::to_string(placement.rows);
+  }
+  if (placement.offsetX > 0) out += ",X=" + std::to_string(placement.offsetX);
+  if (placement.offsetY > 0) out += ",Y=" + std::to_string(placement.offsetY);
   std::size_t pos = 0;
   bool first = true;
   do {

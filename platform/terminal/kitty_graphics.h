@@ -1,7 +1,7 @@
 #pragma once
 // The title picture at full resolution in terminals that speak the kitty graphics protocol:
-// the picture is sent as RGB pixels and the terminal scales it into the screen's 40 x 25
-// cells, over the half blocks that stay drawn beneath it.
+// the picture is sent as RGB pixels and placed over the half blocks that stay drawn beneath
+// it.
 
 #include <cstdint>
 #include <span>
@@ -13,11 +13,21 @@ namespace rivuk {
 // Base64 of the bytes, as the protocol carries them.
 std::string base64(std::span<const std::uint8_t> bytes);
 
-// Sends the image `id` (width x height pixels of 0xRRGGBB) and places it at the cursor,
-// scaled to `columns` x `rows` cells, leaving the cursor where it is and asking for no answer.
-// An image of the same id shown before is deleted first.
+// Where an image goes, from the cursor's cell: `offsetX` and `offsetY` pixels into that cell
+// (less than a cell), and scaled to `columns` x `rows` cells, or at its own pixel size where
+// those are 0.
+struct KittyPlacement {
+  int columns = 0;
+  int rows = 0;
+  int offsetX = 0;
+  int offsetY = 0;
+};
+
+// Sends the image `id` (width x height pixels of 0xRRGGBB) and places it at the cursor as
+// `placement` says, leaving the cursor where it is and asking for no answer. An image of the
+// same id shown before is deleted first.
 std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixels, int width,
-                           int height, int columns, int rows);
+                           int height, const KittyPlacement& placement);
 
 // Deletes the image `id` and its placements.
 std::string kittyDeleteImage(std::uint32_t id);

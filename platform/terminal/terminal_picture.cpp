@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/terminal/kitty_graphics.h"
+#include "platform/render/picture_fit.h"
 #include "platform/render/screen_renderer.h"
 
 namespace rivuk {
@@ -15,23 +16,53 @@ bool showsPicture(const DisplayState& display, const TerminalFrame& frame) {
   return display.mode == DisplayMode::Graphics && !frame.tooSmall;
 }
 
-std::string kittyPicture(const DisplayState& display, const TerminalFrame& frame) {
-  // Console text over the picture is drawn into the image as the display showed it.
-  const Frame picture = renderPicture(display, BlinkPhase::On);
+// The screen area's cells in pixels.
+PixelRect areaPixels(const DisplayState& display, TerminalSize size, CellPixels cells) {
   const TerminalSize area = screenArea(display);
-  const int top = (frame.size.rows - area.rows) / 2 + 1;
-  const int left = (frame.size.columns - area.columns) / 2 + 1;
-  // Save and restore the cursor around it, so that ncurses still knows where it is.
-  std::string out =
-      "\x1b"
-      "7\x1b[" +
-      std::to_string(top) + ";" + std::to_string(left) + "H";
-  out += kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height, area.columns,
-                        area.rows);
-  out +=
-      "\x1b"
-      "8";
-  return out;
+  return {(size.columns - area.columns) / 2 * cells.width, (size.rows - area.rows) / 2 * cells.height,
+          area.columns * cells.width, area.rows * cells.height};
+}
+
+// The image of `place`: the border colour, with the picture (console text over it drawn in
+// as the display showed it) scaled into its place.
+Frame pictureImage(const DisplayState& display, const PicturePlace& place) {
+  Frame image(place.image.width, place.image.height, borderRgb(display));
+  const Frame scaled = scalePicture(renderPicture(display, BlinkPhase::On), place.picture.width,
+                                    place.picture.height);
+  const int left = place.picture.x - place.image.x;
+  const int top = place.picture.y - place.image.y;
+  for (int y = 0; y < scaled.height; ++y) {
+    std::copy_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(y) * scaled.width,
+                scaled.width, &image.at(left, top + y));
+  }
+  return image;
+}
+
+// The cursor moved to 0-based (row, column), and back again afterwards, so that ncurses
+// still knows where it is.
+std::string atCell(int row, int column, const std::string& image) {
+  return "\x1b"
+         "7\x1b[" +
+         std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H" + image +
+         "\x1b"
+         "8";
+}
+
+std::string kittyPicture(const DisplayState& display, const TerminalFrame& frame,
+                         CellPixels cells) {
+  if (!cells.known()) {
+    // Without the cell size the terminal scales the picture into the screen area's cells.
+    const Frame picture = renderPicture(display, BlinkPhase::On);
+    const TerminalSize area = screenArea(display);
+    return atCell((frame.size.rows - area.rows) / 2, (frame.size.columns - area.columns) / 2,
+                  kittyShowImage(kPictureImage, picture.pixels, picture.width, picture.height,
+                                 {area.columns, area.rows}));
+  }
+  const PicturePlace place = placePicture(display, frame.size, cells);
+  const Frame image = pictureImage(display, place);
+  const KittyPlacement at{0, 0, place.image.x % cells.width, place.image.y % cells.height};
+  return atCell(place.image.y / cells.height, place.image.x / cells.width,
+                kittyShowImage(kPictureImage, image.pixels, image.width, image.height, at));
 }
 
 std::string sixelPicture(const DisplayState& display, const TerminalFrame& frame,
@@ -39,33 +70,35 @@ std::string sixelPicture(const DisplayState& display, const TerminalFrame& frame
   // Console text over the picture is drawn into the image as the display showed it, in its
   // own glyphs at its own cells: text written over a sixel image is kept above it by some
   // terminals and cuts a hole into it in others.
-  const Frame picture = renderPicture(display, BlinkPhase::On);
-  const TerminalSize area = screenArea(display);
-  const int top = (frame.size.rows - area.rows) / 2;
-  const int left = (frame.size.columns - area.columns) / 2;
+  const PicturePlace place = placePicture(display, frame.size, cells);
+  const Frame image = pictureImage(display, place);
   // The image is drawn in sixel display mode (?80 set): from the top-left corner of the
   // terminal, never scrolling, the cursor left where it is. Scrolling mode would put it at
-  // the cursor but scroll the screen once it reaches the bottom row, as it does wherever the
-  // terminal is 25 rows high. So the image reaches from the corner to the bottom-right of the
-  // screen area, and above and to the left of the area its pixels are left unset. (xterm
-  // draws no band within a band's height of its bottom edge, so in a terminal just 25 rows
-  // high the last few pixel rows show the half blocks beneath.)
-  const int areaWidth = area.columns * cells.width;
-  const int areaHeight = area.rows * cells.height;
-  const int width = left * cells.width + areaWidth;
-  const int height = top * cells.height + areaHeight;
-  const std::vector<std::uint32_t> scaled =
-      scaleNearest(picture.pixels, picture.width, picture.height, areaWidth, areaHeight);
+  // the cursor but scroll the screen once it reaches the bottom row. So the image reaches
+  // from the corner to the bottom-right of the picture's image, and above and to the left of
+  // that its pixels are left unset. (xterm draws no band within a band's height of its
+  // bottom edge, so where the image reaches the terminal's bottom the last few pixel rows
+  // show the cells beneath.)
+  const int width = place.image.right();
+  const int height = place.image.bottom();
   std::vector<std::uint32_t> pixels(
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kSixelClear);
-  for (int y = 0; y < areaHeight; ++y) {
-    const std::ptrdiff_t to = (top * cells.height + y) * width + left * cells.width;
-    std::copy_n(scaled.begin() + y * areaWidth, areaWidth, pixels.begin() + to);
+  for (int y = 0; y < image.height; ++y) {
+    const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(place.image.y + y) * width + place.image.x;
+    std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
+                pixels.begin() + to);
   }
   return sixelImage(pixels, width, height);
 }
 
 }  // namespace
+
+PicturePlace placePicture(const DisplayState& display, TerminalSize size, CellPixels cells) {
+  PicturePlace place;
+  place.picture = largestFourByThree(size.columns * cells.width, size.rows * cells.height);
+  place.image = boundingRect(place.picture, areaPixels(display, size, cells));
+  return place;
+}
 
 PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,
                              PictureProtocol protocol, CellPixels cells, const PictureShown& shown,
@@ -88,7 +121,7 @@ PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& f
   }
   // Sent after the cells beneath it.
   if (picture && protocol == PictureProtocol::Kitty) {
-    update.afterCells = kittyPicture(display, frame);
+    update.afterCells = kittyPicture(display, frame, cells);
     update.shown.kittyImage = true;
   }
   if (sixel) {

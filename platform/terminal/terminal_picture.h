@@ -1,11 +1,16 @@
 #pragma once
 // The title picture at full resolution over the half blocks, where the terminal takes images
 // (kitty graphics or sixel): what to send for a display state, given what is on the screen
-// now. Pure: the terminal back-end writes what this returns and keeps the state it gives.
+// now. Like the window, the image shows the graphics screen as the largest 4:3 rectangle
+// the terminal's pixels allow, centred, with the border colour around it (over the half
+// blocks' 40 x 25 cells, wherever the picture leaves them uncovered), and the console text
+// drawn into it at its cells. Pure: the terminal back-end writes what this returns and keeps
+// the state it gives.
 
 #include <string>
 
 #include "platform/display_state.h"
+#include "platform/render/picture_fit.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/sixel.h"
 
@@ -27,8 +32,18 @@ struct PictureUpdate {
   PictureShown shown;           // what the screen shows once all is sent
 };
 
+// Where the image goes in a terminal of `frame.size` cells of `cells` pixels, in pixels from
+// its top-left corner: the picture itself, and the image that holds it (the picture and the
+// screen area's cells, the rest in the border colour).
+struct PicturePlace {
+  PixelRect picture;
+  PixelRect image;
+  friend bool operator==(const PicturePlace&, const PicturePlace&) = default;
+};
+PicturePlace placePicture(const DisplayState& display, TerminalSize size, CellPixels cells);
+
 // The picture for `display` drawn in `frame` by `protocol`, with cells of `cells` pixels
-// (sixel needs them). `cellsRedrawn` says whether the cells beneath change (ncurses will
+// (sixel needs them; a kitty image without them is scaled into the screen area's cells). `cellsRedrawn` says whether the cells beneath change (ncurses will
 // draw over a sixel image there); only then, or when the picture changes, is a sixel image
 // sent again. A kitty image is sent whenever the screen is presented with the picture.
 PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,

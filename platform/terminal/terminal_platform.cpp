@@ -111,7 +111,8 @@ class TerminalPlatform final : public Platform {
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
   // where answered, else not (half blocks only).
   PictureProtocol protocol_ = PictureProtocol::HalfBlocks;
-  CellPixels cellPixels_;  // unknown: a sixel picture stays in half blocks
+  CellPixels cellPixels_;  // unknown: a sixel picture stays in half blocks, a kitty one in
+                           // the screen area's cells
   PictureShown pictureShown_;
   TerminalFrame presentedFrame_;
 
@@ -208,8 +209,8 @@ bool TerminalPlatform::start(std::string& error) {
     modesOff_ = std::string(kKittyDeleteAllImages) + modesOff_;
   } else if (features_.sixel) {
     protocol_ = PictureProtocol::Sixel;
-    measureCells();
   }
+  if (protocol_ != PictureProtocol::HalfBlocks) measureCells();
   session_->setModes(modesOn_, modesOff_);
   if (kittyKeyboardOn_) writer_.send(kKittyKeyboardOn);
   // A terminal that did not understand the questions may have shown some of them as text.
@@ -313,7 +314,7 @@ void TerminalPlatform::resize() {
     return;
   }
   canvas_->resize(size);
-  if (protocol_ == PictureProtocol::Sixel) measureCells();
+  if (protocol_ != PictureProtocol::HalfBlocks) measureCells();
   forceRepaint_ = true;
 }
 

@@ -10,17 +10,15 @@ constexpr int kPictureRows = 200;
 // The band adds 1/20 of the picture on each side, across and down.
 constexpr int bandOf(int size) { return size / 20; }
 
-int widthFor(int height) { return (height * 4 + 1) / 3; }  // 4:3, rounded
-
 }  // namespace
 
 WindowLayout layoutWindow(int width, int height) {
   WindowLayout layout;
   int scale = std::max(1, height / kPictureRows);
-  while (scale > 1 && widthFor(kPictureRows * scale) > width) --scale;
+  while (scale > 1 && fourByThreeWidth(kPictureRows * scale) > width) --scale;
   layout.rowScale = scale;
   const int pictureHeight = kPictureRows * scale;
-  const int pictureWidth = widthFor(pictureHeight);
+  const int pictureWidth = fourByThreeWidth(pictureHeight);
   layout.picture = {(width - pictureWidth) / 2, (height - pictureHeight) / 2, pictureWidth,
                     pictureHeight};
   const int bandLeft = std::max(0, layout.picture.x - bandOf(pictureWidth));
@@ -35,18 +33,9 @@ WindowLayout layoutWindow(int width, int height) {
 
 PixelRect windowSizeFor(int rowScale) {
   const int pictureHeight = kPictureRows * rowScale;
-  const int pictureWidth = widthFor(pictureHeight);
+  const int pictureWidth = fourByThreeWidth(pictureHeight);
   return {0, 0, pictureWidth + 2 * bandOf(pictureWidth),
           pictureHeight + 2 * bandOf(pictureHeight)};
-}
-
-bool columnsDivideEvenly(int pictureWidth, int screenWidth) {
-  return pictureWidth > 0 && screenWidth % pictureWidth == 0;
-}
-
-int columnUpscale(int pictureWidth, int screenWidth) {
-  if (pictureWidth <= 0) return 1;
-  return std::max(1, (screenWidth + pictureWidth - 1) / pictureWidth);
 }
 
 }  // namespace rivuk

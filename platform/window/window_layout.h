@@ -3,15 +3,9 @@
 // 4:3, every picture row the same whole number of screen rows, centred, with the border band
 // around it as far as the screen has room.
 
-namespace rivuk {
+#include "platform/render/picture_fit.h"
 
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
+namespace rivuk {
 
 struct WindowLayout {
   int rowScale = 1;   // screen rows per picture row
@@ -27,16 +21,6 @@ WindowLayout layoutWindow(int width, int height);
 // The size of a window (not full screen) that shows the picture with its whole band at
 // `rowScale` rows per picture row.
 PixelRect windowSizeFor(int rowScale);
-
-// Whether `pictureWidth` columns fill `screenWidth` screen pixels evenly, each a whole
-// number of pixels wide, so that the picture can be drawn directly.
-bool columnsDivideEvenly(int pictureWidth, int screenWidth);
-
-// Otherwise the columns are first drawn this many screen pixels wide (the fewest that reach
-// the screen width) into an intermediate image, which is then shrunk smoothly to the screen
-// width: every column ends up the same width, with at most one blended screen pixel at its
-// edges, where plain nearest-pixel scaling would make some columns a pixel wider than others.
-int columnUpscale(int pictureWidth, int screenWidth);
 
 }  // namespace rivuk
 

@@ -37,17 +37,26 @@ std::vector<std::string> commands(const std::string& out) {
 
 TEST(KittyGraphics, ASmallPictureGoesInOneCommandAfterTheDelete) {
   const std::uint32_t pixels[] = {0x0000AA, 0xFFFFFF};
-  const auto parts = commands(kittyShowImage(1, pixels, 2, 1, 40, 25));
+  const auto parts = commands(kittyShowImage(1, pixels, 2, 1, {40, 25}));
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0], "a=d,d=I,q=2,i=1");
   EXPECT_EQ(parts[1], "a=T,f=24,q=2,C=1,i=1,s=2,v=1,c=40,r=25,m=0;" +
                           base64(std::vector<std::uint8_t>{0, 0, 0xAA, 0xFF, 0xFF, 0xFF}));
 }
 
+TEST(KittyGraphics, APictureAtItsOwnSizeIsPlacedPixelsIntoItsCell) {
+  const std::uint32_t pixels[] = {0x0000AA};
+  const auto native = commands(kittyShowImage(1, pixels, 1, 1, {0, 0, 3, 7}));
+  ASSERT_EQ(native.size(), 2u);
+  EXPECT_TRUE(native[1].starts_with("a=T,f=24,q=2,C=1,i=1,s=1,v=1,X=3,Y=7,m=0;")) << native[1];
+  const auto corner = commands(kittyShowImage(1, pixels, 1, 1, {}));
+  EXPECT_TRUE(corner[1].starts_with("a=T,f=24,q=2,C=1,i=1,s=1,v=1,m=0;")) << corner[1];
+}
+
 TEST(KittyGraphics, TheFullPictureIsSentInChunksThatJoinUp) {
   std::vector<std::uint32_t> pixels(320 * 200);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
-  const auto parts = commands(kittyShowImage(7, pixels, 320, 200, 40, 25));
+  const auto parts = commands(kittyShowImage(7, pixels, 320, 200, {40, 25}));
   ASSERT_GT(parts.size(), 3u);
   std::string payload;
   for (std::size_t i = 1; i < parts.size(); ++i) {

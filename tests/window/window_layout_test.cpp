@@ -83,14 +83,5 @@ TEST(WindowLayout, WindowSizeHoldsThePictureAndItsBand) {
   EXPECT_EQ(windowSizeFor(1), (PixelRect{0, 0, 293, 220}));
 }
 
-TEST(WindowLayout, ColumnsAreEvenOrDrawnWideAndShrunk) {
-  EXPECT_TRUE(columnsDivideEvenly(320, 1600));
-  EXPECT_TRUE(columnsDivideEvenly(640, 1280));
-  EXPECT_FALSE(columnsDivideEvenly(320, 1333));
-  EXPECT_EQ(columnUpscale(320, 1333), 5);
-  EXPECT_EQ(columnUpscale(640, 1333), 3);
-  EXPECT_EQ(columnUpscale(640, 533), 1);
-}
-
 }  // namespace
 }  // namespace rivuk
