@@ -83,25 +83,116 @@ TEST_F(TerminalPicture, WithoutACellSizeOrInTooSmallATerminalThePictureStaysInHa
   EXPECT_TRUE(compose(picture, PictureProtocol::HalfBlocks).afterCells.empty());
 }
 
-TEST_F(TerminalPicture, KittyImageIsPlacedOnTheScreenAreaAndDeletedBeforeAnotherScreen) {
-  const PictureUpdate corner = compose(picture, PictureProtocol::Kitty);
-  EXPECT_TRUE(
-      corner.afterCells.starts_with("\x1b"
-                                    "7\x1b[1;1H\x1b_G"));
-  EXPECT_TRUE(
-      corner.afterCells.ends_with("\x1b\\\x1b"
-                                  "8"));
+TEST_F(TerminalPicture, KittyImageIsScaledIntoTheScreenAreaWithoutACellSize) {
+  const PictureUpdate corner =
+      composePicture(picture, frameOf(picture), PictureProtocol::Kitty, {}, {}, true);
+  EXPECT_TRUE(corner.afterCells.starts_with("\x1b" "7\x1b[1;1H\x1b_G"));
+  EXPECT_NE(corner.afterCells.find("s=320,v=200,c=40,r=25,"), std::string::npos);
+  EXPECT_TRUE(corner.afterCells.ends_with("\x1b\\\x1b" "8"));
   EXPECT_TRUE(corner.shown.kittyImage);
-  EXPECT_TRUE(compose(picture, PictureProtocol::Kitty, {}, true, {30, 50})
-                  .afterCells.starts_with("\x1b"
-                                          "7\x1b[3;6H"))
+  EXPECT_TRUE(composePicture(picture, frameOf(picture, {30, 50}), PictureProtocol::Kitty, {}, {},
+                             true)
+                  .afterCells.starts_with("\x1b" "7\x1b[3;6H"))
       << "centred in a larger terminal";
+}
 
-  const PictureUpdate next = compose(menu, PictureProtocol::Kitty, corner.shown);
+TEST_F(TerminalPicture, KittyImageIsDeletedBeforeAnotherScreen) {
+  const PictureUpdate shown = compose(picture, PictureProtocol::Kitty);
+  const PictureUpdate next = compose(menu, PictureProtocol::Kitty, shown.shown);
   EXPECT_EQ(next.beforeCells, kittyDeleteImage(1));
   EXPECT_TRUE(next.afterCells.empty());
   EXPECT_FALSE(next.shown.kittyImage);
   EXPECT_FALSE(next.redrawAllCells);
+}
+
+TEST(PicturePlace, TheLargestFourByThreeRectangleAndTheScreenAreaItCovers) {
+  DisplayState graphics;
+  graphics.mode = DisplayMode::Graphics;
+  struct Case {
+    const char* name;
+    TerminalSize size;
+    CellPixels cells;
+    PicturePlace expected;
+  };
+  const Case cases[] = {
+      {"wide: the picture spans the width and covers the screen area",
+       {40, 100}, {9, 18}, {{0, 22, 900, 675}, {0, 22, 900, 675}}},
+      {"just the screen area", {25, 40}, {8, 16}, {{0, 80, 320, 240}, {0, 0, 320, 400}}},
+      {"tall: the screen area's cells reach beyond the picture",
+       {60, 40}, {8, 16}, {{0, 360, 320, 240}, {0, 272, 320, 400}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(placePicture(graphics, c.size, c.cells), c.expected);
+  }
+}
+
+// The RGB pixels a kitty command sequence carries.
+std::vector<std::uint32_t> kittyPixels(const std::string& out) {
+  static const std::string kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string payload;
+  for (std::size_t at = out.find("a=T"); at != std::string::npos; at = out.find("\x1b_G", at)) {
+    const std::size_t from = out.find(';', at) + 1;
+    const std::size_t to = out.find("\x1b\\", from);
+    payload += out.substr(from, to - from);
+    at = to;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t group = 0;
+  int bits = 0;
+  for (const char c : payload) {
+    if (c == '=') break;
+    group = (group << 6) | static_cast<std::uint32_t>(kAlphabet.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(group >> bits));
+    }
+  }
+  std::vector<std::uint32_t> pixels;
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    pixels.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
+                     bytes[i + 2]);
+  }
+  return pixels;
+}
+
+TEST_F(TerminalPicture, KittyImageHoldsThePictureAtFourByThreeInTheBorderColour) {
+  DisplayState shown;
+  shown.mode = DisplayMode::Graphics;
+  shown.backgroundColor = 1;
+  shown.frameBuffer.fill(0xFF);                      // bright white all over
+  shown.overlayCell(1, 1) = ScreenCell{219, 0};      // a full block in the background colour
+  const TerminalSize size{60, 40};                   // tall: the image reaches above the picture
+  const PictureUpdate update = composePicture(shown, frameOf(shown, size),
+                                              PictureProtocol::Kitty, kCells, {}, true);
+  // The image's top-left corner is cell (18, 1), pixel row 272 = 17 cells of 16.
+  EXPECT_TRUE(update.afterCells.starts_with("\x1b" "7\x1b[18;1H\x1b_G"));
+  EXPECT_NE(update.afterCells.find("s=320,v=400,m="), std::string::npos)
+      << "at its own size, with no offset into the cell";
+  const std::vector<std::uint32_t> pixels = kittyPixels(update.afterCells);
+  ASSERT_EQ(pixels.size(), 320u * 400u);
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * 320 + x)]; };
+  EXPECT_EQ(at(160, 0), 0x0000AAu) << "the border colour above the picture";
+  EXPECT_EQ(at(160, 87), 0x0000AAu);
+  EXPECT_EQ(at(160, 88), 0xFFFFFFu) << "the picture from row 88 (360 - 272) on";
+  EXPECT_EQ(at(160, 88 + 239), 0xFFFFFFu);
+  EXPECT_EQ(at(160, 88 + 240), 0x0000AAu) << "and the border colour below it";
+  // The overlay's first cell: 8 x 8 picture pixels, at 320 x 240 the first 8 x 9.6 pixels.
+  EXPECT_EQ(at(0, 88), 0x0000AAu);
+  EXPECT_EQ(at(7, 88 + 9), 0x0000AAu);
+  EXPECT_EQ(at(8, 88), 0xFFFFFFu);
+  EXPECT_EQ(at(0, 88 + 10), 0xFFFFFFu);
+}
+
+TEST_F(TerminalPicture, KittyImageIsPlacedPixelsIntoItsFirstCell) {
+  const CellPixels cells{9, 18};
+  const PictureUpdate update = composePicture(picture, frameOf(picture, {40, 100}),
+                                              PictureProtocol::Kitty, cells, {}, true);
+  // Pixel row 22 is 4 pixels into terminal row 2.
+  EXPECT_TRUE(update.afterCells.starts_with("\x1b" "7\x1b[2;1H\x1b_G"));
+  EXPECT_NE(update.afterCells.find("s=900,v=675,Y=4,m="), std::string::npos);
 }
 
 }  // namespace
