@@ -1,0 +1,177 @@
+"""The title picture in a real kitty: rivuk with RIVUK_DISPLAY=terminal in kitty under Xvfb,
+100 x 40 cells, its text read back by kitty's remote control and its window read back with
+xwd. The title picture (here all bright white, on the title screen's blue) must show as the
+window shows it: 4:3 within 3 %, spanning the terminal's width or height, centred, with the
+blue around it; after a key the species menu is text again, and the picture is gone.
+Kitty runs with software GL and no window manager. Skips (exit 77) where kitty, Xvfb, xwd
+or xdotool are missing, or where kitty cannot open its window on the X server.
+Usage: kitty_picture_test.py RIVUK DATA_DIR"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "support"))
+from checks import Checks  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
+from images import read_xwd  # noqa: E402
+
+SKIP = 77
+for tool in ("kitty", "Xvfb", "xwd", "xdotool"):
+    if shutil.which(tool) is None:
+        print(f"{tool} is not installed: skipped")
+        sys.exit(SKIP)
+
+COLUMNS, ROWS = 100, 40
+WHITE, BLUE = (255, 255, 255), (0, 0, 170)
+rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
+work = tempfile.mkdtemp()
+check = Checks()
+
+started = start_xvfb("1600x1200")
+if not started:
+    print("Xvfb did not start: skipped")
+    sys.exit(SKIP)
+server, display = started
+env = dict(os.environ, DISPLAY=display, LIBGL_ALWAYS_SOFTWARE="1")
+for name in ("WAYLAND_DISPLAY", "KITTY_WINDOW_ID", "KITTY_LISTEN_ON", "TMUX"):
+    env.pop(name, None)
+run_dir = os.path.join(work, "run")
+os.mkdir(run_dir)
+shutil.copy(os.path.join(data, "TIMEOUT.DAT"), run_dir)
+with open(os.path.join(run_dir, "SPRTTITL.PIC"), "wb") as f:
+    # The whole frame buffer bright white: the picture is the white rectangle on the screen.
+    f.write(bytes([0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40]) + b"\xff" * 16384)
+socket = "unix:" + os.path.join(work, "kitty.sock")
+
+
+def wait_for(condition, timeout_s=30):
+    end = time.monotonic() + timeout_s
+    while time.monotonic() < end:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.2)
+    return condition()
+
+
+def remote(*args):
+    try:
+        done = subprocess.run(["kitty", "@", "--to", socket, *args], env=env,
+                              capture_output=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return None
+    return done.stdout.decode("utf-8", "replace") if done.returncode == 0 else None
+
+
+def window_id():
+    found = subprocess.run(["xdotool", "search", "--class", "kitty"], env=env,
+                           capture_output=True).stdout.split()
+    return found[0].decode() if found else None
+
+
+def shot(window):
+    dump = subprocess.run(["xwd", "-id", window, "-silent"], env=env, capture_output=True)
+    return read_xwd(dump.stdout) if dump.returncode == 0 else None
+
+
+def box_of(image, colour):
+    """The bounding box (left, top, right, bottom) of the pixels of `colour`, or None."""
+    xs, ys = [], []
+    for y in range(image.height):
+        row = [x for x in range(image.width) if image.at(x, y) == colour]
+        if row:
+            xs += (row[0], row[-1])
+            ys.append(y)
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if ys else None
+
+
+def settled_box(window, colour):
+    """The box of `colour` once two shots half a second apart agree on it."""
+    def still():
+        first = shot(window)
+        if first is None:
+            return None
+        box = box_of(first, colour)
+        time.sleep(0.5)
+        again = shot(window)
+        return (first, box) if box and again is not None and box_of(again, colour) == box \
+            else None
+    return wait_for(still)
+
+
+kitty = subprocess.Popen(
+    ["kitty", "--config", "NONE", "-o", "allow_remote_control=yes", "--listen-on", socket,
+     "-o", f"initial_window_width={COLUMNS}c", "-o", f"initial_window_height={ROWS}c",
+     "-o", "remember_window_size=no", "-o", "window_padding_width=0",
+     "-o", "placement_strategy=top-left", "-o", "cursor_blink_interval=0",
+     "-o", "update_check_interval=0",
+     "env", "RIVUK_DISPLAY=terminal", rivuk],
+    cwd=run_dir, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+try:
+    wait_for(lambda: remote("ls") is not None or kitty.poll() is not None)
+    if remote("ls") is None:
+        error = kitty.stderr.read().decode("utf-8", "replace") if kitty.poll() is not None \
+            else ""
+        if "GL" in error or "GLFW" in error:
+            # Kitty draws with OpenGL 3.3; an X server that offers none cannot show it.
+            print(f"kitty has no OpenGL on this X server ({error.strip()[:300]}): skipped")
+            sys.exit(SKIP)
+        check("kitty starts and answers its remote control", False, error.strip()[:300])
+        check.finish()
+    windows = json.loads(remote("ls"))
+    grid = windows[0]["tabs"][0]["windows"][0]
+    check(f"kitty is {COLUMNS} x {ROWS} cells", (grid["columns"], grid["lines"]) == (COLUMNS, ROWS),
+          f"{grid['columns']} x {grid['lines']}")
+    window = wait_for(window_id)
+    title = settled_box(window, WHITE) if window else None
+    check("the title picture shows", title is not None)
+    if title:
+        image, (left, top, right, bottom) = title
+        width, height = right - left, bottom - top
+        print(f"the picture is {width} x {height} at ({left}, {top}) in the terminal's "
+              f"{image.width} x {image.height} pixels")
+        ratio = width / height
+        check("the picture is 4:3 within 3 %", abs(ratio / (4 / 3) - 1) <= 0.03,
+              f"{width} x {height} ({ratio:.3f} : 1) in {image.width} x {image.height}")
+        spans = width >= image.width - 2 or height >= image.height - 2
+        check("it spans the terminal's width or height", spans,
+              f"{width} x {height} at ({left}, {top}) in {image.width} x {image.height}")
+        check("it is centred", abs(left - (image.width - right)) <= 2 and
+              abs(top - (image.height - bottom)) <= 2, f"({left}, {top}) to ({right}, {bottom})")
+        if height < image.height - 2:
+            check("the border colour is above and below it",
+                  image.at(image.width // 2, top // 2) == BLUE and
+                  image.at(image.width // 2, (bottom + image.height) // 2) == BLUE,
+                  f"{image.at(image.width // 2, top // 2)}")
+        else:
+            check("the border colour is left and right of it",
+                  image.at(left // 2, image.height // 2) == BLUE and
+                  image.at((right + image.width) // 2, image.height // 2) == BLUE,
+                  f"{image.at(left // 2, image.height // 2)}")
+
+    # A key: the species menu, as text, and no picture left over it.
+    remote("send-text", " ")
+    menu = wait_for(lambda: "30" in (remote("get-text") or "") and
+                    "▀" not in (remote("get-text") or ""))
+    check("the species menu is text after a key", bool(menu), (remote("get-text") or "")[:200])
+    if window and menu:
+        after = settled_box(window, BLUE)
+        shown = after[0] if after else None
+        whites = sum(1 for y in range(0, shown.height, 4) for x in range(0, shown.width, 4)
+                     if shown.at(x, y) == WHITE) if shown else -1
+        total = (shown.width // 4 + 1) * (shown.height // 4 + 1) if shown else 1
+        check("the picture is gone", 0 <= whites < total // 4, f"{whites} of {total} white")
+finally:
+    kitty.kill()
+    kitty.wait()
+    server.kill()
+    server.wait()
+    shutil.rmtree(work, ignore_errors=True)
+
+check.finish()
