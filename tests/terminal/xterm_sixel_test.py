@@ -1,9 +1,10 @@
 """The title picture in sixel graphics, in a real sixel terminal: rivuk with
 RIVUK_DISPLAY=terminal in xterm emulating a VT340, under Xvfb, the screen read back with xwd.
-The picture must fill the 40 x 25 cells at full resolution, each screen pixel the picture
-pixel nearest to it, at the cells the screen area takes (the terminal's top-left corner in a
-40 x 25 terminal, centred in a larger one) and with nothing scrolled; after a key the species
-menu must look exactly as in the same xterm without sixel graphics. Skips (exit 77) where
+The picture must show as the window shows it: the largest 4:3 rectangle the terminal's
+pixels allow, centred, each screen pixel that lies within one picture column that column's
+pixel in the nearest picture row, the border colour around it over the screen area's cells,
+and nothing scrolled; after a key the species menu must look exactly as in the same xterm
+without sixel graphics. Skips (exit 77) where
 xterm, Xvfb, xdotool or xwd are missing.
 Usage: xterm_sixel_test.py RIVUK DATA_DIR"""
 
@@ -30,10 +31,11 @@ rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
 work = tempfile.mkdtemp()
 check = Checks()
 CELL_W, CELL_H = 6, 13  # xterm's default font, "fixed"
+BLUE = (0, 0, 170)  # the title screen's background, and so its border
 
 
 def start_xvfb():
-    started = start_x_server("320x400")
+    started = start_x_server("640x560")
     if not started:
         print("Xvfb did not start: skipped")
         sys.exit(SKIP)
@@ -76,27 +78,47 @@ def near(a, b):  # sixel colours are percentages: a step or two off in 255
     return all(abs(p - q) <= 3 for p, q in zip(a, b))
 
 
-def drawn_rows(rows):
-    """Pixel rows of the screen area that xterm draws sixels in: none of a band that would
-    end closer than a band's height (6 pixels) to the bottom of its screen (as measured), so
-    in a terminal just 25 rows high the last few pixel rows keep the half blocks beneath."""
-    screen_rows = rows * CELL_H
-    limit = (screen_rows - 6) // 6 * 6
-    top = (rows - 25) // 2 * CELL_H
-    return min(25 * CELL_H, limit - top)
+def drawn_rows(columns, rows):
+    """Pixel rows of the terminal that xterm draws sixels in: none of a band that would end
+    closer than a band's height (6 pixels) to the bottom of its screen (as measured), so
+    where the image reaches the bottom rows the last few pixel rows keep the cells beneath."""
+    return (rows * CELL_H - 6) // 6 * 6
+
+
+def picture_rect(columns, rows):
+    """The largest 4:3 rectangle in the terminal's pixels, centred: (left, top, width,
+    height)."""
+    width, height = columns * CELL_W, rows * CELL_H
+    if (height * 4 + 1) // 3 <= width:
+        w, h = (height * 4 + 1) // 3, height
+    else:
+        w, h = width, min(height, (width * 3 + 2) // 4)
+    return (width - w) // 2, (height - h) // 2, w, h
 
 
 def picture_mismatches(shown, columns, rows):
-    """Pixels of the 240 x 325 area that are not the nearest picture pixel."""
-    top, left = (rows - 25) // 2, (columns - 40) // 2
-    width, height = 40 * CELL_W, 25 * CELL_H
+    """Pixels of the picture rectangle, where a screen pixel lies within one picture column,
+    that are not that column's pixel in the nearest picture row; and pixels of the screen
+    area's cells outside the rectangle that are not the border colour. (Where a screen pixel
+    covers two columns they are mixed, and such pixels are not looked at.)"""
+    left, top, width, height = picture_rect(columns, rows)
+    stride = columns * CELL_W
+    last = drawn_rows(columns, rows)
     wrong = 0
-    for y in range(drawn_rows(rows)):
+    for y in range(height):
+        if top + y >= last:
+            break
         sy = (2 * y + 1) * 200 // (2 * height)
         for x in range(width):
-            sx = (2 * x + 1) * 320 // (2 * width)
-            at = (top * CELL_H + y) * columns * CELL_W + left * CELL_W + x
-            if not near(shown[at], picture.at(sx, sy)):
+            first, end = x * 320 // width, ((x + 1) * 320 - 1) // width
+            if first == end and not near(shown[(top + y) * stride + left + x],
+                                         picture.at(first, sy)):
+                wrong += 1
+    area_top, area_left = (rows - 25) // 2 * CELL_H, (columns - 40) // 2 * CELL_W
+    for y in range(area_top, min(area_top + 25 * CELL_H, last)):
+        for x in range(area_left, area_left + 40 * CELL_W):
+            inside = left <= x < left + width and top <= y < top + height
+            if not inside and not near(shown[y * stride + x], BLUE):
                 wrong += 1
     return wrong
 
@@ -165,14 +187,15 @@ def run_menu(columns, rows, sixel):
 
 
 try:
-    for columns, rows in ((40, 25), (50, 30)):
+    for columns, rows in ((40, 25), (50, 30), (100, 40)):
         title, menu = run_menu(columns, rows, sixel=True)
         wrong = picture_mismatches(title, columns, rows)
-        check(f"{columns} x {rows}: the picture fills the screen area at full resolution, "
-              "unscrolled", wrong == 0, f"{wrong} pixels differ")
-        colours = len(set(title))
-        check(f"{columns} x {rows}: the picture's colours stay crisp", colours <= 8,
-              f"{colours} colours")
+        left, top, width, height = picture_rect(columns, rows)
+        check(f"{columns} x {rows}: the picture shows {width} x {height} at ({left}, {top}), "
+              "the border colour around it, unscrolled", wrong == 0, f"{wrong} pixels differ")
+        spans = width == columns * CELL_W or height == rows * CELL_H
+        check(f"{columns} x {rows}: 4:3 within 3 %, spanning the width or the height",
+              spans and abs(width / height / (4 / 3) - 1) <= 0.03, f"{width} x {height}")
         _, plain = run_menu(columns, rows, sixel=False)
         if menu is None or plain is None:
             # Now and then xterm under a bare X server never takes the key (seen about once in
