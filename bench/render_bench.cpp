@@ -1,6 +1,7 @@
 // Rendering one frame of the window display: the display state of a screen turned into the
 // 320 x 200 picture the window uploads, for the species menu (text), the title picture
-// (graphics) and a failure report over it (graphics with console text).
+// (graphics) and a failure report over it (graphics with console text); and the title
+// picture as a terminal's image.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "guide/species_menu.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/render/screen_renderer.h"
+#include "platform/terminal/terminal_picture.h"
 
 namespace rivuk {
 namespace {
@@ -65,6 +67,28 @@ void renderScreenshotAtScale3(benchmark::State& run) {
   }
 }
 BENCHMARK(renderScreenshotAtScale3);
+
+// The title picture as a terminal's image at 100 x 40 cells: the largest 4:3 rectangle, its
+// columns kept even, encoded for kitty (9 x 18 pixel cells) and as sixel (6 x 13).
+void terminalImage(benchmark::State& run, PictureProtocol protocol, CellPixels cells) {
+  const DisplayState display = titlePicture(false);
+  const TerminalFrame frame = composeFrame(display, {40, 100}, true);
+  std::size_t bytes = 0;
+  for (auto _ : run) {
+    const PictureUpdate update = composePicture(display, frame, protocol, cells, {}, true);
+    bytes = update.afterCells.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  run.counters["bytes"] = static_cast<double>(bytes);
+}
+void kittyImage100x40(benchmark::State& run) {
+  terminalImage(run, PictureProtocol::Kitty, {9, 18});
+}
+void sixelImage100x40(benchmark::State& run) {
+  terminalImage(run, PictureProtocol::Sixel, {6, 13});
+}
+BENCHMARK(kittyImage100x40)->Unit(benchmark::kMillisecond);
+BENCHMARK(sixelImage100x40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rivuk
