@@ -30,8 +30,8 @@ ColumnMix mixFor(int x, int pictureWidth, int width) {
   if (last - first != 1) {
     // Within one column, or (a screen narrower than the picture) across several: the one
     // holding the centre.
-    mix.source[0] = static_cast<int>(std::min<long long>((from + to) / 2 / columnSpan,
-                                                         pictureWidth - 1));
+    mix.source[0] =
+        static_cast<int>(std::min<long long>((from + to) / 2 / columnSpan, pictureWidth - 1));
     mix.weight[0] = kBlendSteps;
     mix.count = 1;
     return mix;

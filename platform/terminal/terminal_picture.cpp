@@ -19,8 +19,9 @@ bool showsPicture(const DisplayState& display, const TerminalFrame& frame) {
 // The screen area's cells in pixels.
 PixelRect areaPixels(const DisplayState& display, TerminalSize size, CellPixels cells) {
   const TerminalSize area = screenArea(display);
-  return {(size.columns - area.columns) / 2 * cells.width, (size.rows - area.rows) / 2 * cells.height,
-          area.columns * cells.width, area.rows * cells.height};
+  return {(size.columns - area.columns) / 2 * cells.width,
+          (size.rows - area.rows) / 2 * cells.height, area.columns * cells.width,
+          area.rows * cells.height};
 }
 
 // The image of `place`: the border colour, with the picture (console text over it drawn in
@@ -32,8 +33,8 @@ Frame pictureImage(const DisplayState& display, const PicturePlace& place) {
   const int left = place.picture.x - place.image.x;
   const int top = place.picture.y - place.image.y;
   for (int y = 0; y < scaled.height; ++y) {
-    std::copy_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(y) * scaled.width,
-                scaled.width, &image.at(left, top + y));
+    std::copy_n(scaled.pixels.begin() + static_cast<std::ptrdiff_t>(y) * scaled.width, scaled.width,
+                &image.at(left, top + y));
   }
   return image;
 }
@@ -84,7 +85,8 @@ std::string sixelPicture(const DisplayState& display, const TerminalFrame& frame
   std::vector<std::uint32_t> pixels(
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kSixelClear);
   for (int y = 0; y < image.height; ++y) {
-    const std::ptrdiff_t to = static_cast<std::ptrdiff_t>(place.image.y + y) * width + place.image.x;
+    const std::ptrdiff_t to =
+        static_cast<std::ptrdiff_t>(place.image.y + y) * width + place.image.x;
     std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
                 pixels.begin() + to);
   }

@@ -23,10 +23,8 @@ WindowLayout layoutWindow(int width, int height) {
                     pictureHeight};
   const int bandLeft = std::max(0, layout.picture.x - bandOf(pictureWidth));
   const int bandTop = std::max(0, layout.picture.y - bandOf(pictureHeight));
-  const int bandRight =
-      std::min(width, layout.picture.x + pictureWidth + bandOf(pictureWidth));
-  const int bandBottom =
-      std::min(height, layout.picture.y + pictureHeight + bandOf(pictureHeight));
+  const int bandRight = std::min(width, layout.picture.x + pictureWidth + bandOf(pictureWidth));
+  const int bandBottom = std::min(height, layout.picture.y + pictureHeight + bandOf(pictureHeight));
   layout.band = {bandLeft, bandTop, bandRight - bandLeft, bandBottom - bandTop};
   return layout;
 }
@@ -34,8 +32,7 @@ WindowLayout layoutWindow(int width, int height) {
 PixelRect windowSizeFor(int rowScale) {
   const int pictureHeight = kPictureRows * rowScale;
   const int pictureWidth = fourByThreeWidth(pictureHeight);
-  return {0, 0, pictureWidth + 2 * bandOf(pictureWidth),
-          pictureHeight + 2 * bandOf(pictureHeight)};
+  return {0, 0, pictureWidth + 2 * bandOf(pictureWidth), pictureHeight + 2 * bandOf(pictureHeight)};
 }
 
 }  // namespace rivuk

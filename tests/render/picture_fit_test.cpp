@@ -14,7 +14,7 @@ TEST(PictureFit, LargestFourByThreeSpansTheWidthOrTheHeightCentred) {
     PixelRect expected;
   };
   const Case cases[] = {
-      {900, 720, {0, 22, 900, 675}},   // wider than 4:3 is tall: the width decides
+      {900, 720, {0, 22, 900, 675}},  // wider than 4:3 is tall: the width decides
       {1920, 1080, {240, 0, 1440, 1080}},
       {1024, 768, {0, 0, 1024, 768}},  // exactly 4:3
       {320, 960, {0, 360, 320, 240}},  // a tall, narrow terminal
@@ -58,10 +58,11 @@ TEST(PictureFit, ScaledColumnsMixWhereAScreenPixelCoversTwo) {
       {"whole pixels", row({0x000000, 0xFFFFFF}), 4, {0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF}},
       {"a pixel half on each", row({0x000000, 0xFFFFFF}), 3, {0x000000, 0x808080, 0xFFFFFF}},
       // A quarter of a pixel three quarters wide is a third: 5/16 and 11/16.
-      {"thirds", row({0xF00000, 0x00F000, 0x0000F0}), 4,
-       {0xF00000, 0x4BA500, 0x00A54B, 0x0000F0}},
+      {"thirds", row({0xF00000, 0x00F000, 0x0000F0}), 4, {0xF00000, 0x4BA500, 0x00A54B, 0x0000F0}},
       {"narrower than the picture: the column at the centre",
-       row({0x000001, 0x000002, 0x000003, 0x000004}), 2, {0x000002, 0x000004}},
+       row({0x000001, 0x000002, 0x000003, 0x000004}),
+       2,
+       {0x000002, 0x000004}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

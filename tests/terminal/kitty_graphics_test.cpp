@@ -55,7 +55,8 @@ TEST(KittyGraphics, APictureAtItsOwnSizeIsPlacedPixelsIntoItsCell) {
 
 TEST(KittyGraphics, TheFullPictureIsSentInChunksThatJoinUp) {
   std::vector<std::uint32_t> pixels(320 * 200);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
   const auto parts = commands(kittyShowImage(7, pixels, 320, 200, {40, 25}));
   ASSERT_GT(parts.size(), 3u);
   std::string payload;

@@ -86,13 +86,18 @@ TEST_F(TerminalPicture, WithoutACellSizeOrInTooSmallATerminalThePictureStaysInHa
 TEST_F(TerminalPicture, KittyImageIsScaledIntoTheScreenAreaWithoutACellSize) {
   const PictureUpdate corner =
       composePicture(picture, frameOf(picture), PictureProtocol::Kitty, {}, {}, true);
-  EXPECT_TRUE(corner.afterCells.starts_with("\x1b" "7\x1b[1;1H\x1b_G"));
+  EXPECT_TRUE(
+      corner.afterCells.starts_with("\x1b"
+                                    "7\x1b[1;1H\x1b_G"));
   EXPECT_NE(corner.afterCells.find("s=320,v=200,c=40,r=25,"), std::string::npos);
-  EXPECT_TRUE(corner.afterCells.ends_with("\x1b\\\x1b" "8"));
+  EXPECT_TRUE(
+      corner.afterCells.ends_with("\x1b\\\x1b"
+                                  "8"));
   EXPECT_TRUE(corner.shown.kittyImage);
-  EXPECT_TRUE(composePicture(picture, frameOf(picture, {30, 50}), PictureProtocol::Kitty, {}, {},
-                             true)
-                  .afterCells.starts_with("\x1b" "7\x1b[3;6H"))
+  EXPECT_TRUE(
+      composePicture(picture, frameOf(picture, {30, 50}), PictureProtocol::Kitty, {}, {}, true)
+          .afterCells.starts_with("\x1b"
+                                  "7\x1b[3;6H"))
       << "centred in a larger terminal";
 }
 
@@ -116,10 +121,14 @@ TEST(PicturePlace, TheLargestFourByThreeRectangleAndTheScreenAreaItCovers) {
   };
   const Case cases[] = {
       {"wide: the picture spans the width and covers the screen area",
-       {40, 100}, {9, 18}, {{0, 22, 900, 675}, {0, 22, 900, 675}}},
+       {40, 100},
+       {9, 18},
+       {{0, 22, 900, 675}, {0, 22, 900, 675}}},
       {"just the screen area", {25, 40}, {8, 16}, {{0, 80, 320, 240}, {0, 0, 320, 400}}},
       {"tall: the screen area's cells reach beyond the picture",
-       {60, 40}, {8, 16}, {{0, 360, 320, 240}, {0, 272, 320, 400}}},
+       {60, 40},
+       {8, 16},
+       {{0, 360, 320, 240}, {0, 272, 320, 400}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,13 +171,15 @@ TEST_F(TerminalPicture, KittyImageHoldsThePictureAtFourByThreeInTheBorderColour)
   DisplayState shown;
   shown.mode = DisplayMode::Graphics;
   shown.backgroundColor = 1;
-  shown.frameBuffer.fill(0xFF);                      // bright white all over
-  shown.overlayCell(1, 1) = ScreenCell{219, 0};      // a full block in the background colour
-  const TerminalSize size{60, 40};                   // tall: the image reaches above the picture
-  const PictureUpdate update = composePicture(shown, frameOf(shown, size),
-                                              PictureProtocol::Kitty, kCells, {}, true);
+  shown.frameBuffer.fill(0xFF);                  // bright white all over
+  shown.overlayCell(1, 1) = ScreenCell{219, 0};  // a full block in the background colour
+  const TerminalSize size{60, 40};               // tall: the image reaches above the picture
+  const PictureUpdate update =
+      composePicture(shown, frameOf(shown, size), PictureProtocol::Kitty, kCells, {}, true);
   // The image's top-left corner is cell (18, 1), pixel row 272 = 17 cells of 16.
-  EXPECT_TRUE(update.afterCells.starts_with("\x1b" "7\x1b[18;1H\x1b_G"));
+  EXPECT_TRUE(
+      update.afterCells.starts_with("\x1b"
+                                    "7\x1b[18;1H\x1b_G"));
   EXPECT_NE(update.afterCells.find("s=320,v=400,m="), std::string::npos)
       << "at its own size, with no offset into the cell";
   const std::vector<std::uint32_t> pixels = kittyPixels(update.afterCells);
@@ -188,10 +199,12 @@ TEST_F(TerminalPicture, KittyImageHoldsThePictureAtFourByThreeInTheBorderColour)
 
 TEST_F(TerminalPicture, KittyImageIsPlacedPixelsIntoItsFirstCell) {
   const CellPixels cells{9, 18};
-  const PictureUpdate update = composePicture(picture, frameOf(picture, {40, 100}),
-                                              PictureProtocol::Kitty, cells, {}, true);
+  const PictureUpdate update =
+      composePicture(picture, frameOf(picture, {40, 100}), PictureProtocol::Kitty, cells, {}, true);
   // Pixel row 22 is 4 pixels into terminal row 2.
-  EXPECT_TRUE(update.afterCells.starts_with("\x1b" "7\x1b[2;1H\x1b_G"));
+  EXPECT_TRUE(
+      update.afterCells.starts_with("\x1b"
+                                    "7\x1b[2;1H\x1b_G"));
   EXPECT_NE(update.afterCells.find("s=900,v=675,Y=4,m="), std::string::npos);
 }
 
