@@ -80,11 +80,15 @@ def shot(window):
     return read_xwd(dump.stdout) if dump.returncode == 0 else None
 
 
+def near(a, b):  # the cells' colours may be a step off the display's own
+    return all(abs(p - q) <= 2 for p, q in zip(a, b))
+
+
 def box_of(image, colour):
     """The bounding box (left, top, right, bottom) of the pixels of `colour`, or None."""
     xs, ys = [], []
     for y in range(image.height):
-        row = [x for x in range(image.width) if image.at(x, y) == colour]
+        row = [x for x in range(image.width) if near(image.at(x, y), colour)]
         if row:
             xs += (row[0], row[-1])
             ys.append(y)
@@ -146,13 +150,13 @@ try:
               abs(top - (image.height - bottom)) <= 2, f"({left}, {top}) to ({right}, {bottom})")
         if height < image.height - 2:
             check("the border colour is above and below it",
-                  image.at(image.width // 2, top // 2) == BLUE and
-                  image.at(image.width // 2, (bottom + image.height) // 2) == BLUE,
+                  near(image.at(image.width // 2, top // 2), BLUE) and
+                  near(image.at(image.width // 2, (bottom + image.height) // 2), BLUE),
                   f"{image.at(image.width // 2, top // 2)}")
         else:
             check("the border colour is left and right of it",
-                  image.at(left // 2, image.height // 2) == BLUE and
-                  image.at((right + image.width) // 2, image.height // 2) == BLUE,
+                  near(image.at(left // 2, image.height // 2), BLUE) and
+                  near(image.at((right + image.width) // 2, image.height // 2), BLUE),
                   f"{image.at(left // 2, image.height // 2)}")
 
     # A key: the species menu, as text, and no picture left over it.
