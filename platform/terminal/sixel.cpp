@@ -45,22 +45,6 @@ CellPixels cellPixelsFrom(int pixelsAcross, int pixelsDown, int columns, int row
   return cell.known() ? cell : CellPixels{};
 }
 
-std::vector<std::uint32_t> scaleNearest(std::span<const std::uint32_t> pixels, int width,
-                                        int height, int toWidth, int toHeight) {
-  std::vector<std::uint32_t> out;
-  if (width <= 0 || height <= 0 || toWidth <= 0 || toHeight <= 0) return out;
-  out.reserve(static_cast<std::size_t>(toWidth) * static_cast<std::size_t>(toHeight));
-  for (int y = 0; y < toHeight; ++y) {
-    // The source pixel whose span holds the centre of the target pixel.
-    const long sy = (2L * y + 1) * height / (2L * toHeight);
-    for (int x = 0; x < toWidth; ++x) {
-      const long sx = (2L * x + 1) * width / (2L * toWidth);
-      out.push_back(pixels[static_cast<std::size_t>(sy * width + sx)]);
-    }
-  }
-  return out;
-}
-
 std::string sixelImage(std::span<const std::uint32_t> pixels, int width, int height) {
   if (width <= 0 || height <= 0 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {

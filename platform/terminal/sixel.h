@@ -1,7 +1,7 @@
 #pragma once
-// The title picture at full resolution in terminals that take sixel graphics: the picture is
-// scaled to the pixel size of the cells it covers and sent as one sixel image, whose palette
-// holds the colours it uses and whose rows go in bands of six.
+// The title picture at full resolution in terminals that take sixel graphics: the picture,
+// scaled to the terminal's pixels, is sent as one sixel image, whose palette holds the
+// colours it uses and whose rows go in bands of six.
 
 #include <cstdint>
 #include <span>
@@ -21,11 +21,6 @@ struct CellPixels {
 // The cell size from the window size in pixels and in cells, as TIOCGWINSZ gives them;
 // unknown where either is zero or a cell would be larger than any font.
 CellPixels cellPixelsFrom(int pixelsAcross, int pixelsDown, int columns, int rows);
-
-// Pixels of 0xRRGGBB, `width` x `height`, scaled to `toWidth` x `toHeight` by taking the
-// nearest source pixel, so that every value stays one of the source's.
-std::vector<std::uint32_t> scaleNearest(std::span<const std::uint32_t> pixels, int width,
-                                        int height, int toWidth, int toHeight);
 
 // The largest number of colours an image may use: the colour registers a terminal is sure
 // to have.

@@ -66,23 +66,6 @@ TEST(Sixel, RefusesWhatItCannotEncode) {
   EXPECT_EQ(sixelImage({}, 0, 0), "");
 }
 
-TEST(Sixel, ScalesToTheNearestSourcePixel) {
-  const std::vector<std::uint32_t> square = {1, 2, 3, 4};
-  EXPECT_EQ(scaleNearest(square, 2, 2, 4, 4),
-            (std::vector<std::uint32_t>{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
-  // Shrinking takes the pixel under each target pixel's centre.
-  EXPECT_EQ(scaleNearest(std::vector<std::uint32_t>{1, 2, 3}, 3, 1, 2, 1),
-            (std::vector<std::uint32_t>{1, 3}));
-  // 320 pixels over 360: every value is a source value, each source column kept in order.
-  std::vector<std::uint32_t> row(320);
-  for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i);
-  const std::vector<std::uint32_t> wide = scaleNearest(row, 320, 1, 360, 1);
-  ASSERT_EQ(wide.size(), 360u);
-  EXPECT_EQ(wide.front(), 0u);
-  EXPECT_EQ(wide.back(), 319u);
-  for (std::size_t i = 1; i < wide.size(); ++i) EXPECT_LE(wide[i] - wide[i - 1], 1u);
-}
-
 TEST(Sixel, CellSizeFromTheWindowSize) {
   struct Case {
     int across, down, columns, rows;
