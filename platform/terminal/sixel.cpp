@@ -1,6 +1,7 @@
 #include "platform/terminal/sixel.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace rivuk {
 namespace {
