@@ -9,9 +9,6 @@
 
 namespace rivuk::icon {
 
-// An image scaled to width x height, each pixel the average of the area it covers.
-picture::RgbImage scaleByArea(const picture::RgbImage& image, int width, int height);
-
 // The icon of `size` x `size` pixels made from a 320 x 200 picture.
 picture::RgbImage titleIcon(const picture::RgbImage& picture, int size, picture::Rgb background);
 

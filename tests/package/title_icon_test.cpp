@@ -41,7 +41,7 @@ TEST(TitleIcon, ThePictureAtFourToThreeIsCentredOnBlue) {
 TEST(TitleIcon, ScalingAveragesTheAreaEachPixelCovers) {
   // Three columns into two: the middle column is shared half and half.
   RgbImage image{3, 1, {0, 0, 0, 90, 90, 90, 180, 180, 180}};
-  const RgbImage scaled = scaleByArea(image, 2, 1);
+  const RgbImage scaled = picture::scaleByArea(image, 2, 1);
   EXPECT_EQ(scaled.at(0, 0), (Rgb{30, 30, 30}));
   EXPECT_EQ(scaled.at(1, 0), (Rgb{150, 150, 150}));
 }

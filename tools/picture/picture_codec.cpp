@@ -87,21 +87,24 @@ bool writePng(const std::string& path, const RgbImage& image, std::string* error
   return true;
 }
 
-RgbImage scaleToScreen(const RgbImage& image) {
-  if (image.width == kWidth && image.height == kHeight) return image;
-  RgbImage out{kWidth, kHeight, std::vector<std::uint8_t>(3 * kWidth * kHeight)};
-  const double sx = static_cast<double>(image.width) / kWidth;
-  const double sy = static_cast<double>(image.height) / kHeight;
-  for (int y = 0; y < kHeight; ++y) {
+RgbImage scaleByArea(const RgbImage& image, int width, int height) {
+  RgbImage out{width, height,
+               std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width) *
+                                         static_cast<std::size_t>(height))};
+  const double sx = static_cast<double>(image.width) / width;
+  const double sy = static_cast<double>(image.height) / height;
+  for (int y = 0; y < height; ++y) {
     const double y0 = y * sy, y1 = (y + 1) * sy;
-    for (int x = 0; x < kWidth; ++x) {
+    const int lastRow = std::min(image.height, static_cast<int>(std::ceil(y1)));
+    for (int x = 0; x < width; ++x) {
       const double x0 = x * sx, x1 = (x + 1) * sx;
+      const int lastColumn = std::min(image.width, static_cast<int>(std::ceil(x1)));
       double sum[3] = {0, 0, 0};
       double weight = 0;
       // Every source pixel that the target pixel's area touches, weighted by the overlap.
-      for (int v = static_cast<int>(y0); v < std::min(image.height, static_cast<int>(std::ceil(y1))); ++v) {
+      for (int v = static_cast<int>(y0); v < lastRow; ++v) {
         const double wy = std::min<double>(v + 1, y1) - std::max<double>(v, y0);
-        for (int u = static_cast<int>(x0); u < std::min(image.width, static_cast<int>(std::ceil(x1))); ++u) {
+        for (int u = static_cast<int>(x0); u < lastColumn; ++u) {
           const double w = wy * (std::min<double>(u + 1, x1) - std::max<double>(u, x0));
           if (w <= 0) continue;
           const Rgb c = image.at(u, v);
@@ -119,6 +122,11 @@ RgbImage scaleToScreen(const RgbImage& image) {
     }
   }
   return out;
+}
+
+RgbImage scaleToScreen(const RgbImage& image) {
+  if (image.width == kWidth && image.height == kHeight) return image;
+  return scaleByArea(image, kWidth, kHeight);
 }
 
 std::vector<std::uint8_t> reduceToPalette(const RgbImage& image, const Palette& palette,

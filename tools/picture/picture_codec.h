@@ -56,7 +56,9 @@ struct RgbImage {
 std::optional<RgbImage> readPng(const std::string& path, Rgb background, std::string* error);
 bool writePng(const std::string& path, const RgbImage& image, std::string* error);
 
-// An image of any size scaled to 320 x 200 by averaging the area each pixel covers.
+// An image scaled to width x height, each new pixel the mean of the area it covers.
+RgbImage scaleByArea(const RgbImage& image, int width, int height);
+// An image of any size scaled that way to 320 x 200.
 RgbImage scaleToScreen(const RgbImage& image);
 
 // Pixel values 0-3 of a 320 x 200 image: the nearest palette colour of each pixel, or with
