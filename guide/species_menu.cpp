@@ -1,5 +1,6 @@
 #include "guide/species_menu.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -19,7 +20,8 @@ constexpr int kMessageRow = 23;
 constexpr int kFirstLabelRow = 6;
 constexpr int kLabelRows = 15;
 // Left labels start in column 2 and right labels in column 23.
-constexpr int kRightLabelOffset = 21;
+constexpr int kLeftLabelColumn = 2;
+constexpr int kRightLabelColumn = 23;
 
 constexpr std::uint8_t kEnter = 13;
 
@@ -35,17 +37,27 @@ void drawBand(Console& console) {
   console.text().printText(kEnterLine);
 }
 
+// A tap on the cells of a label types that species' number and Enter.
+void addLabelTarget(Console& console, const Species& species) {
+  const TextScreen& text = console.text();
+  console.taps().add(TapArea::text(text.cursorRow(), text.cursorColumn(), species.menuLabel.size()),
+                     TapKeys::typing(std::to_string(species.number), true));
+}
+
 void drawLabels(Console& console) {
   const auto species = SpeciesCatalogue::all();
   console.text().locate(kFirstLabelRow, 1);
   console.text().setColors(15, 1);
   for (int k = 0; k < kLabelRows; ++k) {
-    const std::string_view left = species[static_cast<std::size_t>(k)].menuLabel;
-    const std::string_view right = species[static_cast<std::size_t>(k + kLabelRows)].menuLabel;
-    console.text().skipColumns(1);
-    console.text().printText(left);
-    console.text().skipColumns(kRightLabelOffset - static_cast<int>(left.size()));
-    console.text().printLine(right);
+    const Species& left = species[static_cast<std::size_t>(k)];
+    const Species& right = species[static_cast<std::size_t>(k + kLabelRows)];
+    console.text().skipColumns(kLeftLabelColumn - 1);
+    addLabelTarget(console, left);
+    console.text().printText(left.menuLabel);
+    console.text().skipColumns(kRightLabelColumn - kLeftLabelColumn -
+                               static_cast<int>(left.menuLabel.size()));
+    addLabelTarget(console, right);
+    console.text().printLine(right.menuLabel);
   }
   console.text().printLine();
   console.text().printLine();
