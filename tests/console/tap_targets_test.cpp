@@ -25,7 +25,8 @@ std::string drain(Keyboard& keyboard) {
 }
 
 TEST(TapTargets, KeysAreThoseOfTheUsKeyboard) {
-  const auto strokes = TapKeys::typing("17", true).strokes();
+  const TapKeys keys = TapKeys::typing("17", true);
+  const auto strokes = keys.strokes();
   ASSERT_EQ(strokes.size(), 3u);
   EXPECT_EQ(strokes[0], (Keystroke{'1', 2}));
   EXPECT_EQ(strokes[1], (Keystroke{'7', 8}));
