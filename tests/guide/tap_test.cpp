@@ -10,7 +10,7 @@
 #include "console/memory_image.h"
 #include "guide/guide_screens.h"
 #include "tests/guide/screen_run.h"
-#include "tests/guide/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {
