@@ -328,12 +328,8 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
     case SDL_TEXTINPUT:
       assembler_.text(event.text.text, keys_);
       break;
-    case SDL_FINGERDOWN:
-      fingerDown(event.tfinger);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      mouseDown(event.button);
-      break;
+    case SDL_FINGERDOWN: fingerDown(event.tfinger); break;
+    case SDL_MOUSEBUTTONDOWN: mouseDown(event.button); break;
     case SDL_MOUSEMOTION:
       // SDL moves its mouse after a finger too; only a real mouse shows the pointer.
       if (event.motion.which != SDL_TOUCH_MOUSEID) pointer_.mouseMoved(Clock::now());

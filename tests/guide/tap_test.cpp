@@ -75,9 +75,8 @@ TEST(Taps, EveryOptionReachesItsScreen) {
       const test::GuideRun run =
           runGuide("space " + tap(12, 2) + " wait:1 " + tap(cells.row, column), 0, 2);
       EXPECT_EQ(run.trace(), "species:7 category:" + std::to_string(option));
-      const test::Grid expected = option == 4
-                                      ? expectedSpeciesMenu()
-                                      : expectedInfoScreen(bass.screen(Category(option)));
+      const test::Grid expected =
+          option == 4 ? expectedSpeciesMenu() : expectedInfoScreen(bass.screen(Category(option)));
       EXPECT_EQ(test::differences(run.finalCells, expected), "");
     }
   }
@@ -105,16 +104,29 @@ struct DeadTapCase {
 TEST(Taps, WhereNoTargetIsATapDoesNothingAndRestartsNoCount) {
   const DeadTapCase cases[] = {
       {"species menu: band, header, between the columns, blank half",
-       "space", {{1, 1}, {2, 10}, {12, 16}, {12, 22}}, "", "species:idle"},
+       "space",
+       {{1, 1}, {2, 10}, {12, 16}, {12, 22}},
+       "",
+       "species:idle"},
       {"species menu: message row, row 21, bottom row, past a right label",
-       "space 3 1 enter", {{23, 5}, {21, 2}, {25, 40}, {7, 34}}, "", "species:idle"},
+       "space 3 1 enter",
+       {{23, 5}, {21, 2}, {25, 40}, {7, 34}},
+       "",
+       "species:idle"},
       {"species menu: short left label's blank half, cell before a label",
-       "space", {{13, 9}, {13, 21}, {6, 1}, {20, 40}}, "", "species:idle"},
+       "space",
+       {{13, 9}, {13, 21}, {6, 1}, {20, 40}},
+       "",
+       "species:idle"},
       {"category menu: band, header, between options, past an option",
-       "space 7 enter", {{1, 40}, {2, 10}, {8, 2}, {14, 20}}, "species:7",
+       "space 7 enter",
+       {{1, 40}, {2, 10}, {8, 2}, {14, 20}},
+       "species:7",
        "species:7 category:idle"},
       {"category menu: column 1, bottom row, row 5, past option 4",
-       "space 7 enter", {{6, 1}, {25, 1}, {5, 2}, {18, 29}}, "species:7",
+       "space 7 enter",
+       {{6, 1}, {25, 1}, {5, 2}, {18, 29}},
+       "species:7",
        "species:7 category:idle"},
   };
   for (const DeadTapCase& c : cases) {
@@ -133,8 +145,7 @@ TEST(Taps, DigitsTypedBeforeALabelStayInTheEntry) {
   // A typed 3, then label 7: 37 is above 30, and the message is shown.
   const test::GuideRun above = runGuide("space 3 " + tap(12, 2), 0, 2);
   EXPECT_EQ(above.trace(), "");
-  EXPECT_EQ(test::differences(above.finalCells, test::withRangeMessage(expectedSpeciesMenu())),
-            "");
+  EXPECT_EQ(test::differences(above.finalCells, test::withRangeMessage(expectedSpeciesMenu())), "");
 }
 
 TEST(Taps, ATapBehindWaitingKeysIsDropped) {
@@ -155,8 +166,8 @@ TEST(Taps, ATapBehindWaitingKeysIsDropped) {
   EXPECT_THROW(startGuide(console, screens, state), ScriptEnded);
   ASSERT_EQ(screens.snapshots.size(), 1u);
   EXPECT_EQ(screens.snapshots[0].result, "species:7");
-  EXPECT_EQ(test::differences(test::gridOf(console.display()), expectedCategoryMenu("CHANNEL BASS")),
-            "");
+  EXPECT_EQ(
+      test::differences(test::gridOf(console.display()), expectedCategoryMenu("CHANNEL BASS")), "");
 }
 
 // The guide with its own title screen, from a working directory holding both data files.

@@ -48,16 +48,16 @@ TEST(TerminalMouse, AReportLandsOnTheCellDrawnAtIt) {
       {{25, 39}, 12, 2, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.size.columns << "x" << c.size.rows << " at " << c.row
-                                      << "," << c.column);
+    SCOPED_TRACE(::testing::Message()
+                 << c.size.columns << "x" << c.size.rows << " at " << c.row << "," << c.column);
     EXPECT_EQ(gridCellAt(d, c.size, c.row, c.column), c.cell);
   }
 }
 
 TEST(TerminalMouse, EveryCellOfTheScreenIsWhereTheFrameDrawsIt) {
   const DisplayState d = numberedTextScreen();
-  for (const TerminalSize size : {TerminalSize{40, 100}, TerminalSize{26, 41}, TerminalSize{25, 40},
-                                  TerminalSize{31, 77}}) {
+  for (const TerminalSize size :
+       {TerminalSize{40, 100}, TerminalSize{26, 41}, TerminalSize{25, 40}, TerminalSize{31, 77}}) {
     const TerminalFrame frame = composeFrame(d, size, true);
     int pressed = 0;
     for (int row = 1; row <= size.rows; ++row) {

@@ -21,11 +21,11 @@ TEST(WindowTouch, APressLandsOnTheCellDrawnUnderIt) {
       {1920, 1080, 326, 79, GridPress{1, 1}},
       {1920, 1080, 327, 80, GridPress{2, 2}},
       {1920, 1080, 559, 500, GridPress{12, 8}},  // inside "7.CHANNEL BASS"
-      {1920, 1080, 292, 500, std::nullopt},       // the band at the left
-      {1920, 1080, 1626, 500, std::nullopt},      // the band at the right
-      {1920, 1080, 100, 500, std::nullopt},       // the bar beyond the band
-      {1920, 1080, 600, 39, std::nullopt},        // above the picture
-      {1920, 1080, 600, 1040, std::nullopt},      // below it
+      {1920, 1080, 292, 500, std::nullopt},      // the band at the left
+      {1920, 1080, 1626, 500, std::nullopt},     // the band at the right
+      {1920, 1080, 100, 500, std::nullopt},      // the bar beyond the band
+      {1920, 1080, 600, 39, std::nullopt},       // above the picture
+      {1920, 1080, 600, 1040, std::nullopt},     // below it
       // The window's own size: the picture at {40, 30, 800, 600}, cells 20 x 24.
       {880, 660, 40, 30, GridPress{1, 1}},
       {880, 660, 59, 53, GridPress{1, 1}},
@@ -36,8 +36,7 @@ TEST(WindowTouch, APressLandsOnTheCellDrawnUnderIt) {
       {880, 660, 839, 630, std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << ","
-                                      << c.y);
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
     EXPECT_EQ(gridCellAt(layoutWindow(c.width, c.height), c.x, c.y), c.cell);
   }
 }
