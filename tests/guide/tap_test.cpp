@@ -133,9 +133,13 @@ TEST(Taps, WhereNoTargetIsATapDoesNothingAndRestartsNoCount) {
     SCOPED_TRACE(c.name);
     std::string keys = c.before;
     for (const auto& [row, column] : c.cells) keys += " " + tap(row, column);
-    // Four taps on the wait's first four polls; its fifth poll is the one of the limit.
-    EXPECT_EQ(runGuide(keys, 5, 0).trace(), c.waiting) << "expired before its limit";
-    EXPECT_EQ(runGuide(keys, 5, 1).trace(), c.expired);
+    // Four taps on the wait's first four polls; its fifth poll is the one of the limit. The
+    // same whether the display lets the polls between taps pass at once or one at a time.
+    for (const bool onePollAtATime : {false, true}) {
+      EXPECT_EQ(runGuide(keys, 5, 0, onePollAtATime).trace(), c.waiting)
+          << "expired before its limit";
+      EXPECT_EQ(runGuide(keys, 5, 1, onePollAtATime).trace(), c.expired);
+    }
   }
 }
 
@@ -163,7 +167,7 @@ TEST(Taps, ATapBehindWaitingKeysIsDropped) {
   Console console(platform);
   test::RecordingScreens screens(console, 0);
   GuideState state;
-  EXPECT_THROW(startGuide(console, screens, state), ScriptEnded);
+  EXPECT_TRUE(test::endsWithTheScript([&] { startGuide(console, screens, state); }));
   ASSERT_EQ(screens.snapshots.size(), 1u);
   EXPECT_EQ(screens.snapshots[0].result, "species:7");
   EXPECT_EQ(
@@ -189,7 +193,7 @@ class TapWalk : public test::TempDirTest {
     Console console(platform);
     ConsoleScreens screens(console);
     GuideState state;
-    EXPECT_THROW(startGuide(console, screens, state), ScriptEnded) << words;
+    EXPECT_TRUE(test::endsWithTheScript([&] { startGuide(console, screens, state); })) << words;
     return console.display();
   }
 };
