@@ -7,9 +7,13 @@
 
 #include <string>
 
+#include <vector>
+
 #include "console/console.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
+#include "platform/key_backlog.h"
+#include "platform/pc_keys.h"
 
 namespace rivuk {
 namespace {
@@ -85,6 +89,76 @@ TEST(TapTargets, APressQueuesItsKeysOnlyIntoAnEmptyQueue) {
   Keyboard untouchable;  // a keyboard with no targets at all
   untouchable.pressed({6, 5});
   EXPECT_EQ(untouchable.waiting(), 0u);
+}
+
+TEST(TapTargets, APressHeldBackWaitsBehindTheKeysBeforeIt) {
+  TapTargets taps;
+  taps.add(TapArea::anywhere(), TapKeys::typing("7", true));
+  Keyboard keyboard(&taps);
+  KeyBacklog backlog;
+
+  backlog.press(GridPress{3, 3}, keyboard);  // nothing before it: at once
+  EXPECT_EQ(drain(keyboard), "55 13");
+
+  for (int i = 0; i < 20; ++i) backlog.press(eventFor(keyForCharacter('1')), keyboard);
+  backlog.press(GridPress{3, 3}, keyboard);
+  backlog.press(eventFor(keyForCharacter('2')), keyboard);
+  EXPECT_EQ(backlog.size(), 7u) << "five keys, the press and a key";
+  std::string got;
+  for (int i = 0; i < 30; ++i) {
+    backlog.release(keyboard);
+    const KeyText key = keyboard.pollKey();
+    if (!key.empty()) got += static_cast<char>(key[0]);
+  }
+  // At its turn the keys before it still wait in the queue: the press is dropped, and the
+  // key after it comes in its place.
+  EXPECT_EQ(got, std::string(20, '1') + "2");
+}
+
+// A display whose first turn brings a tap and then `typed` keys at once, held back beyond
+// the queue like the terminal and the window hold them.
+class TapThenTyping final : public Platform {
+ public:
+  TapThenTyping(GridPress tap, std::string typed) : tap_(tap), typed_(std::move(typed)) {}
+
+  PollResult poll(const DisplayState&, KeySink& keys, std::uint64_t) override {
+    if (++turns_ == 1) {
+      backlog_.take(tap_, keys);
+      for (const char c : typed_) {
+        backlog_.take(eventFor(keyForCharacter(static_cast<std::uint8_t>(c))), keys);
+      }
+    } else {
+      backlog_.release(keys);
+    }
+    return PollResult::passed(1);
+  }
+  bool canShowGraphics() const override { return true; }
+  bool standardInputIsConsole() const override { return true; }
+  bool standardOutputIsConsole() const override { return true; }
+  void writeStandardOutput(std::string_view) override {}
+  void pause(const DisplayState&, std::chrono::milliseconds) override {}
+  bool consoleClosed() const override { return false; }
+  void restoreStartMode(const DisplayState&) override {}
+
+ private:
+  GridPress tap_;
+  std::string typed_;
+  KeyBacklog backlog_;
+  int turns_ = 0;
+};
+
+TEST(TapTargets, TheKeysOfATapLeaveRoomForTheKeysTypedBehindIt) {
+  // A tap on label 30 (three keys) and fourteen typed keys in one turn: seventeen keys for a
+  // queue of fifteen. What the queue cannot take yet stays held; none is lost.
+  TapThenTyping platform({20, 25}, "abcdefghijklmn");
+  Console console(platform);
+  console.taps().add(TapArea::text(20, 23, 17), TapKeys::typing("30", true));
+  std::string got;
+  for (int i = 0; i < 40; ++i) {
+    const KeyText key = console.pollKey();
+    if (!key.empty()) got += key.is(13) ? std::string("<enter>") : std::string(1, char(key[0]));
+  }
+  EXPECT_EQ(got, "30<enter>abcdefghijklmn");
 }
 
 TEST(TapTargets, ClearingOrSwitchingTheScreenRemovesThem) {
