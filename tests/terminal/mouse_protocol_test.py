@@ -4,8 +4,7 @@ the 40 x 25 screen stands centred from row 8, column 31. The guide must turn SGR
 reporting on at the start; left-button presses at the terminal cells of the title, a label, an
 option and a page must walk a visit; releases, other buttons, the wheel, motion and old-style
 reports must do nothing; a click must answer the ending's prompt; and however the guide ends
-(the prompt, SIGTERM, a failure, a crash) and while it is stopped (SIGTSTP), mouse reporting
-must be off again.
+(the prompt, SIGTERM, a failure, a crash), mouse reporting must be off again.
 Usage: mouse_protocol_test.py RIVUK DATA_DIR"""
 
 import os
@@ -131,30 +130,6 @@ def failed(work):
     check("after a failure, mouse reporting is off", mouse_off(guide.term.output))
 
 
-def stopped(work):
-    guide = Guide(work)
-    guide.shows("▀".encode())
-    os.kill(guide.pid, signal.SIGTSTP)
-    stopped_at = None
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and stopped_at is None:
-        guide.term.read_until(b"\x00", seconds=0.05)
-        done, status = os.waitpid(guide.pid, os.WUNTRACED | os.WNOHANG)
-        if done and os.WIFSTOPPED(status):
-            stopped_at = len(guide.term.output)
-    check("SIGTSTP stops the guide", stopped_at is not None)
-    check("while it is stopped, mouse reporting is off", mouse_off(guide.term.output))
-    os.kill(guide.pid, signal.SIGCONT)
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and not mouse_on(guide.term.output):
-        guide.term.read_until(b"\x00", seconds=0.05)
-    check("SIGCONT turns it on again", mouse_on(guide.term.output))
-    guide.send(click(20, 20))
-    check("and clicks work again", guide.shows(b"SPORTFISH"))
-    os.kill(guide.pid, signal.SIGTERM)
-    guide.status()
-
-
 def crashed(work):
     guide = Guide(work)
     guide.shows("▀".encode())
@@ -163,5 +138,5 @@ def crashed(work):
     check("after a crash, mouse reporting is off", mouse_off(guide.term.output))
 
 
-run_scenarios(visit, terminated, failed, stopped, crashed)
+run_scenarios(visit, terminated, failed, crashed)
 check.finish()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/terminal/frame.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace rivuk {
 namespace {
@@ -80,6 +81,30 @@ TEST(TerminalMouse, OnlyAScreenTheGuideHasDrawnTakesPresses) {
   EXPECT_EQ(gridCellAt(graphics, {40, 100}, 8, 31), (GridPress{1, 1}));
   const DisplayState host;  // before the guide has chosen a screen
   EXPECT_EQ(gridCellAt(host, {40, 100}, 8, 31), std::nullopt);
+}
+
+TEST(TerminalMouse, AReportKeepsItsPlaceAmongTheKeys) {
+  // "1", a press, "2" and a release, then "3", in one read and byte by byte: the presses say
+  // how many of the keys came before them, so that they are handed on in the order typed.
+  const std::string bytes = "1\x1b[<0;31;8M2\x1b[<0;31;8m3";
+  KeyDecoder whole;
+  DecodedInput at_once;
+  whole.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+             KeyDecoder::Clock::time_point{}, at_once);
+  KeyDecoder bytewise;
+  DecodedInput one_by_one;
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    bytewise.feed(std::span(&b, 1), KeyDecoder::Clock::time_point{}, one_by_one);
+  }
+  for (const DecodedInput* in : {&at_once, &one_by_one}) {
+    ASSERT_EQ(in->keys.size(), 3u);
+    ASSERT_EQ(in->pointers.size(), 2u);
+    EXPECT_EQ(in->pointers[0].keysBefore, 1u);
+    EXPECT_FALSE(in->pointers[0].released);
+    EXPECT_EQ(in->pointers[1].keysBefore, 2u);
+    EXPECT_TRUE(in->pointers[1].released);
+  }
 }
 
 }  // namespace
