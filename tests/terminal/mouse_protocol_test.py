@@ -4,7 +4,9 @@ the 40 x 25 screen stands centred from row 8, column 31. The guide must turn SGR
 reporting on at the start; left-button presses at the terminal cells of the title, a label, an
 option and a page must walk a visit; releases, other buttons, the wheel, motion and old-style
 reports must do nothing; a click must answer the ending's prompt; and however the guide ends
-(the prompt, SIGTERM, a failure, a crash), mouse reporting must be off again.
+(the prompt, SIGTERM, a failure, a crash), mouse reporting must be off again. (That it is
+off while the guide is stopped, and on again when it continues, the hostile test checks with
+the other modes.)
 Usage: mouse_protocol_test.py RIVUK DATA_DIR"""
 
 import os
