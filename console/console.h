@@ -37,10 +37,8 @@ class Console {
     return graphics_;
   }
   // What a tap means on the screen now drawn; the screens' clears and mode switches empty it.
-  TapTargets& taps() {
-    breakCheck();
-    return taps_;
-  }
+  // Setting a target shows nothing, so it is no step of the guide's own and needs no check.
+  TapTargets& taps() { return taps_; }
 
   // Shows the graphics screen, or fails with code 5 at `site` when the display has none.
   void setGraphicsMode(const FailureSite& site);

@@ -43,10 +43,11 @@ void drawHeader(Console& console, GuideState& state) {
   console.text().printLine(state.headerText);
 }
 
-// A tap on the text of an option types its digit, the option's first character.
+// A tap on the text of an option types its digit, the option's first character. The target
+// takes the cells the option is about to be written in, from the cursor on.
 void addOptionTarget(Console& console, std::string_view option) {
-  const TextScreen& text = console.text();
-  console.taps().add(TapArea::text(text.cursorRow(), text.cursorColumn(), option.size()),
+  const DisplayState& display = console.display();
+  console.taps().add(TapArea::text(display.cursorRow, display.cursorColumn, option.size()),
                      TapKeys::typing(option.substr(0, 1)));
 }
 

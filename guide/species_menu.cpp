@@ -1,5 +1,6 @@
 #include "guide/species_menu.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -37,11 +38,25 @@ void drawBand(Console& console) {
   console.text().printText(kEnterLine);
 }
 
-// A tap on the cells of a label types that species' number and Enter.
+// What a tap on each label types: that species' number and Enter.
+const std::array<TapKeys, SpeciesCatalogue::kSpeciesCount>& labelKeys() {
+  static const auto keys = [] {
+    std::array<TapKeys, SpeciesCatalogue::kSpeciesCount> out;
+    for (const Species& species : SpeciesCatalogue::all()) {
+      out[static_cast<std::size_t>(species.number - 1)] =
+          TapKeys::typing(std::to_string(species.number), true);
+    }
+    return out;
+  }();
+  return keys;
+}
+
+// The label's target takes the cells it is about to be written in, from the cursor on.
 void addLabelTarget(Console& console, const Species& species) {
-  const TextScreen& text = console.text();
-  console.taps().add(TapArea::text(text.cursorRow(), text.cursorColumn(), species.menuLabel.size()),
-                     TapKeys::typing(std::to_string(species.number), true));
+  const DisplayState& display = console.display();
+  console.taps().add(
+      TapArea::text(display.cursorRow, display.cursorColumn, species.menuLabel.size()),
+      labelKeys()[static_cast<std::size_t>(species.number - 1)]);
 }
 
 void drawLabels(Console& console) {
