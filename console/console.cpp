@@ -25,8 +25,13 @@ bool Console::HeldKeys::enqueue(Keystroke stroke) {
   return true;
 }
 
+void Console::HeldKeys::pressed(const GridPress& press) {
+  if (keyboard_.waiting() + strokes_ == 0) strokes_ += keyboard_.keysFor(press).size();
+  events_.emplace_back(press);
+}
+
 void Console::HeldKeys::deliverTo(KeySink& keys) {
-  for (const KeyEvent& event : events_) keys.keyPressed(event);
+  for (const InputEvent& event : events_) keys.deliver(event);
   clear();
 }
 
@@ -89,6 +94,9 @@ void Console::waitForPromptKey() {
   // may let as many pass as it likes; a host that ends (a headless script used up) answers it.
   bool ended = platform_.poll(display_, keyboard_, 1).hostEnded;
   keyboard_.discardWaiting();
+  // A kiosk's touch screen may have no keyboard beside it: a tap anywhere answers too.
+  taps_.clear();
+  taps_.add(TapArea::anywhere(), anyKeyTap());
   while (!ended && keyboard_.pollKey().empty() && !platform_.consoleClosed()) {
     ended = platform_.poll(display_, keyboard_, kUnboundedPolls).hostEnded;
   }

@@ -11,6 +11,7 @@
 #include "console/failure_report.h"
 #include "console/graphics_screen.h"
 #include "console/keyboard.h"
+#include "console/tap_targets.h"
 #include "console/text_screen.h"
 #include "platform/display_state.h"
 #include "platform/platform.h"
@@ -35,6 +36,9 @@ class Console {
     breakCheck();
     return graphics_;
   }
+  // What a tap means on the screen now drawn; the screens' clears and mode switches empty it.
+  // Setting a target shows nothing, so it is no step of the guide's own and needs no check.
+  TapTargets& taps() { return taps_; }
 
   // Shows the graphics screen, or fails with code 5 at `site` when the display has none.
   void setGraphicsMode(const FailureSite& site);
@@ -82,6 +86,9 @@ class Console {
     bool intercept(const KeyEvent& event) override;
     bool enqueue(Keystroke stroke) override;
     std::uint64_t emptyings() const override { return keyboard_.emptyings(); }
+    // A press joins the keys in order; its keys go into the queue only if it is empty by
+    // then, so they are counted as the queue's only when no key comes before it.
+    void pressed(const GridPress& press) override;
     void deliverTo(KeySink& keys);
     void clear() {
       events_.clear();
@@ -90,15 +97,16 @@ class Console {
 
    private:
     const Keyboard& keyboard_;
-    std::vector<KeyEvent> events_;
+    std::vector<InputEvent> events_;
     std::size_t strokes_ = 0;  // of the events, those for the queue
   };
 
   Platform& platform_;
   DisplayState display_;
-  TextScreen text_{display_};
-  GraphicsScreen graphics_{display_};
-  Keyboard keyboard_;
+  TapTargets taps_;
+  TextScreen text_{display_, &taps_};
+  GraphicsScreen graphics_{display_, &taps_};
+  Keyboard keyboard_{&taps_};
   ConsoleOutput output_{display_};
   HeldKeys heldKeys_{keyboard_};
   std::uint64_t pollsPassed_ = 0;  // polls the platform let pass that pollKey has not handed out

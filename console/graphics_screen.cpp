@@ -12,6 +12,7 @@ void GraphicsScreen::setGraphicsMode() {
   display_.backgroundColor = 0;
   display_.cursorRow = 1;
   display_.cursorColumn = 1;
+  if (taps_ != nullptr) taps_->clear();
   ++display_.version;
 }
 

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <span>
 
+#include "console/tap_targets.h"
 #include "platform/display_state.h"
 
 namespace rivuk {
 
 class GraphicsScreen {
  public:
-  explicit GraphicsScreen(DisplayState& display) : display_(display) {}
+  // A switch to the graphics screen also removes the tap targets of the screen before.
+  explicit GraphicsScreen(DisplayState& display, TapTargets* taps = nullptr)
+      : display_(display), taps_(taps) {}
 
   // Shows the graphics screen. When it is already shown nothing changes; otherwise every
   // pixel becomes 0, the background black and the text position the top-left cell.
@@ -28,6 +31,7 @@ class GraphicsScreen {
 
  private:
   DisplayState& display_;
+  TapTargets* taps_;
 };
 
 }  // namespace rivuk

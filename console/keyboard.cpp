@@ -38,6 +38,18 @@ bool Keyboard::intercept(const KeyEvent& event) {
   return true;
 }
 
+std::span<const Keystroke> Keyboard::keysFor(const GridPress& press) const {
+  if (taps_ == nullptr) return {};
+  const TapKeys* keys = taps_->at(press.row, press.column);
+  if (keys == nullptr) return {};
+  return keys->strokes();
+}
+
+void Keyboard::pressed(const GridPress& press) {
+  if (queue_.size() != 0) return;
+  for (const Keystroke stroke : keysFor(press)) queue_.push(stroke);
+}
+
 KeyText Keyboard::pollKey() {
   const auto stroke = queue_.pop();
   if (!stroke) return {};

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
+#include "console/tap_targets.h"
 #include "platform/break_request.h"
 #include "platform/keystroke.h"
 
@@ -52,6 +54,9 @@ class TypeAheadQueue {
 
 class Keyboard final : public KeySink {
  public:
+  // Presses on the grid are read against `taps`; without them a press does nothing.
+  explicit Keyboard(const TapTargets* taps = nullptr) : taps_(taps) {}
+
   // The intercept: Ctrl+Break (Ctrl with scan 70, without Alt) becomes a break request and
   // never reaches the queue; every other key press is passed on unchanged.
   bool intercept(const KeyEvent& event) override;
@@ -59,6 +64,13 @@ class Keyboard final : public KeySink {
     return event.ctrl && !event.alt && event.stroke.scan == kScanScrollLock;
   }
   bool enqueue(Keystroke stroke) override { return queue_.push(stroke); }
+
+  // A press queues the keys of the tap target at its cell, and only into an empty queue: a
+  // press that comes while keys wait, or where no target is, does nothing. So a bouncing
+  // finger makes one choice, and nothing typed before it is overtaken or lost.
+  void pressed(const GridPress& press) override;
+  // The keys a press at this cell would queue into an empty queue (none where no target is).
+  std::span<const Keystroke> keysFor(const GridPress& press) const;
 
   // Takes the oldest keystroke, if any, as a KeyText. Never waits.
   KeyText pollKey();
@@ -71,6 +83,7 @@ class Keyboard final : public KeySink {
   std::size_t waiting() const { return queue_.size(); }
 
  private:
+  const TapTargets* taps_;
   TypeAheadQueue queue_;
   std::uint64_t emptyings_ = 0;
 };

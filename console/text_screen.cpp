@@ -21,6 +21,7 @@ void TextScreen::setTextMode(int columns) {
   display_.border = 0;
   display_.cursorRow = 1;
   display_.cursorColumn = 1;
+  removeTapTargets();
   changed();
 }
 
@@ -41,6 +42,7 @@ void TextScreen::clear() {
               ScreenCell{32, attribute_});
   display_.cursorRow = kWindowTop;
   display_.cursorColumn = 1;
+  removeTapTargets();
   changed();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/tap_targets.h"
 #include "platform/display_state.h"
 
 namespace rivuk {
@@ -25,7 +26,9 @@ class TextScreen {
   static constexpr int kWindowTop = 1;
   static constexpr int kWindowBottom = 24;
 
-  explicit TextScreen(DisplayState& display) : display_(display) {}
+  // A clear and a switch of mode also remove the tap targets of what was on the screen.
+  explicit TextScreen(DisplayState& display, TapTargets* taps = nullptr)
+      : display_(display), taps_(taps) {}
 
   // Shows the colour text screen of 40 or 80 columns; resets it unless it is already shown.
   void setTextMode(int columns);
@@ -52,8 +55,12 @@ class TextScreen {
   void advanceLine();
   void scrollWindow();
   void changed() { ++display_.version; }
+  void removeTapTargets() {
+    if (taps_ != nullptr) taps_->clear();
+  }
 
   DisplayState& display_;
+  TapTargets* taps_;
   int foreground_ = 7;
   int background_ = 0;
   std::uint8_t attribute_ = 7;

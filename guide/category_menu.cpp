@@ -43,11 +43,20 @@ void drawHeader(Console& console, GuideState& state) {
   console.text().printLine(state.headerText);
 }
 
+// A tap on the text of an option types its digit, the option's first character. The target
+// takes the cells the option is about to be written in, from the cursor on.
+void addOptionTarget(Console& console, std::string_view option) {
+  const DisplayState& display = console.display();
+  console.taps().add(TapArea::text(display.cursorRow, display.cursorColumn, option.size()),
+                     TapKeys::typing(option.substr(0, 1)));
+}
+
 void drawOptions(Console& console) {
   console.text().setColors(15, 1);
   for (const std::string_view option : kOptions) {
     for (int i = 0; i < kLineEndsBeforeOption; ++i) console.text().printLine();
     console.text().skipColumns(1);
+    addOptionTarget(console, option);
     console.text().printLine(option);
   }
   console.text().printLine();

@@ -34,6 +34,8 @@ void showInfoScreen(Console& console, GuideState& state, const InfoScreen& scree
     console.text().skipColumns(line.column - 1);
     console.text().printLine(line.text);
   }
+  // A tap anywhere on the page ends it like any key.
+  console.taps().add(TapArea::anywhere(), anyKeyTap());
   // The key that ends the screen, if any, is not used: the category menu waits for its own.
   waitForKeyOrIdle(console, state, state.infoIdleCount);
 }

@@ -1,5 +1,7 @@
 #include "guide/species_menu.h"
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -19,7 +21,8 @@ constexpr int kMessageRow = 23;
 constexpr int kFirstLabelRow = 6;
 constexpr int kLabelRows = 15;
 // Left labels start in column 2 and right labels in column 23.
-constexpr int kRightLabelOffset = 21;
+constexpr int kLeftLabelColumn = 2;
+constexpr int kRightLabelColumn = 23;
 
 constexpr std::uint8_t kEnter = 13;
 
@@ -35,17 +38,41 @@ void drawBand(Console& console) {
   console.text().printText(kEnterLine);
 }
 
+// What a tap on each label types: that species' number and Enter.
+const std::array<TapKeys, SpeciesCatalogue::kSpeciesCount>& labelKeys() {
+  static const auto keys = [] {
+    std::array<TapKeys, SpeciesCatalogue::kSpeciesCount> out;
+    for (const Species& species : SpeciesCatalogue::all()) {
+      out[static_cast<std::size_t>(species.number - 1)] =
+          TapKeys::typing(std::to_string(species.number), true);
+    }
+    return out;
+  }();
+  return keys;
+}
+
+// The label's target takes the cells it is about to be written in, from the cursor on.
+void addLabelTarget(Console& console, const Species& species) {
+  const DisplayState& display = console.display();
+  console.taps().add(
+      TapArea::text(display.cursorRow, display.cursorColumn, species.menuLabel.size()),
+      labelKeys()[static_cast<std::size_t>(species.number - 1)]);
+}
+
 void drawLabels(Console& console) {
   const auto species = SpeciesCatalogue::all();
   console.text().locate(kFirstLabelRow, 1);
   console.text().setColors(15, 1);
   for (int k = 0; k < kLabelRows; ++k) {
-    const std::string_view left = species[static_cast<std::size_t>(k)].menuLabel;
-    const std::string_view right = species[static_cast<std::size_t>(k + kLabelRows)].menuLabel;
-    console.text().skipColumns(1);
-    console.text().printText(left);
-    console.text().skipColumns(kRightLabelOffset - static_cast<int>(left.size()));
-    console.text().printLine(right);
+    const Species& left = species[static_cast<std::size_t>(k)];
+    const Species& right = species[static_cast<std::size_t>(k + kLabelRows)];
+    console.text().skipColumns(kLeftLabelColumn - 1);
+    addLabelTarget(console, left);
+    console.text().printText(left.menuLabel);
+    console.text().skipColumns(kRightLabelColumn - kLeftLabelColumn -
+                               static_cast<int>(left.menuLabel.size()));
+    addLabelTarget(console, right);
+    console.text().printLine(right.menuLabel);
   }
   console.text().printLine();
   console.text().printLine();

@@ -24,6 +24,8 @@ void runTitleScreen(Console& console, GuideState& state) {
   console.breakCheck();
   state.lastKey = {};
   loadMemoryImage(console, kTitlePictureFile, kTitleScreenSite);
+  // A tap anywhere on the picture leaves it like any key.
+  console.taps().add(TapArea::anywhere(), anyKeyTap());
   waitForKey(console, state);
 }
 

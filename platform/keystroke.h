@@ -2,6 +2,7 @@
 // What one key press is, as the PC keyboard services deliver it.
 
 #include <cstdint>
+#include <variant>
 
 namespace rivuk {
 
@@ -21,6 +22,18 @@ struct KeyEvent {
   bool alt = false;
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
+
+// A press of a finger or of the left mouse button at a cell of the 40 x 25 text grid that a
+// back-end lays over whatever it shows (row and column from 1). The back-end knows nothing of
+// what is drawn there: the keyboard turns the press into the keys it stands for.
+struct GridPress {
+  int row = 0;
+  int column = 0;
+  friend bool operator==(const GridPress&, const GridPress&) = default;
+};
+
+// One item of a back-end's ordered input: a key press or a press on the grid.
+using InputEvent = std::variant<KeyEvent, GridPress>;
 
 // Scan code of the Scroll Lock / Break key: with Ctrl it is the break.
 inline constexpr std::uint8_t kScanScrollLock = 70;
@@ -42,6 +55,18 @@ class KeySink {
   // must lose no key hold them back in a KeyBacklog instead.
   void keyPressed(const KeyEvent& event) {
     if (!intercept(event)) enqueue(event.stroke);
+  }
+
+  // A press on the grid, which the keyboard reads against the screen's tap targets.
+  virtual void pressed(const GridPress& press) = 0;
+
+  // A key press or a press on the grid, whichever `event` is.
+  void deliver(const InputEvent& event) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      keyPressed(*key);
+    } else {
+      pressed(std::get<GridPress>(event));
+    }
   }
 
  protected:

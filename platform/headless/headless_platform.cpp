@@ -19,7 +19,7 @@ PollResult HeadlessPlatform::poll(const DisplayState&, KeySink& keys, std::uint6
   }
   polls_ += step;
   while (next_ < script_.size() && script_[next_].poll <= polls_) {
-    keys.keyPressed(script_[next_].event);
+    keys.deliver(script_[next_].event);
     ++next_;
   }
   return PollResult::passed(step);

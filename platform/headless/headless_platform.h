@@ -15,7 +15,7 @@ namespace rivuk {
 
 struct ScriptedKey {
   std::uint64_t poll;  // delivered just before this poll (1 is the first poll) takes the queue
-  KeyEvent event;
+  InputEvent event;    // a key, or a tap on the grid
 };
 
 class HeadlessPlatform final : public Platform {

@@ -29,7 +29,31 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// A whole word of decimal digits as a number.
+std::optional<std::uint64_t> number(std::string_view digits) {
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return n;
+}
+
+constexpr std::uint64_t kGridRows = 25;
+constexpr std::uint64_t kGridColumns = 40;
+
 }  // namespace
+
+std::optional<GridPress> parseTapWord(std::string_view word) {
+  constexpr std::string_view kPrefix = "tap:";
+  if (!word.starts_with(kPrefix)) return std::nullopt;
+  word.remove_prefix(kPrefix.size());
+  const std::size_t comma = word.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto row = number(word.substr(0, comma));
+  const auto column = number(word.substr(comma + 1));
+  if (!row || !column || *row < 1 || *row > kGridRows || *column < 1 || *column > kGridColumns)
+    return std::nullopt;
+  return GridPress{static_cast<int>(*row), static_cast<int>(*column)};
+}
 
 std::optional<KeyEvent> parseKeyWord(std::string_view word) {
   Modifiers m;
@@ -74,11 +98,13 @@ std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t fi
     const std::string_view word = words.substr(i, j - i);
     i = j;
     if (word.starts_with("wait:")) {
-      std::uint64_t n = 0;
-      const auto digits = word.substr(5);
-      const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-      if (ec == std::errc{} && end == digits.data() + digits.size()) {
-        poll += n;
+      if (const auto n = number(word.substr(5))) {
+        poll += *n;
+        continue;
+      }
+    } else if (word.starts_with("tap:")) {
+      if (const auto press = parseTapWord(word)) {
+        script.keys.push_back({poll++, *press});
         continue;
       }
     } else if (const auto event = parseKeyWord(word)) {

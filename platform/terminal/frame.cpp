@@ -106,6 +106,28 @@ TerminalSize screenArea(const DisplayState& display) {
   return {DisplayState::kRows, columns};
 }
 
+bool screenFits(const DisplayState& display, TerminalSize size) {
+  const TerminalSize area = screenArea(display);
+  return size.rows >= area.rows && size.columns >= area.columns;
+}
+
+TerminalSize screenOrigin(const DisplayState& display, TerminalSize size) {
+  const TerminalSize area = screenArea(display);
+  return {(size.rows - area.rows) / 2, (size.columns - area.columns) / 2};
+}
+
+std::optional<GridPress> gridCellAt(const DisplayState& display, TerminalSize size, int row,
+                                    int column) {
+  if (display.mode == DisplayMode::Host || !screenFits(display, size)) return std::nullopt;
+  if (row < 1 || row > size.rows || column < 1 || column > size.columns) return std::nullopt;
+  const TerminalSize area = screenArea(display);
+  const TerminalSize origin = screenOrigin(display, size);
+  const GridPress cell{row - origin.rows, column - origin.columns};
+  if (cell.row < 1 || cell.row > area.rows || cell.column < 1 || cell.column > area.columns)
+    return std::nullopt;
+  return cell;
+}
+
 TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible) {
   TerminalFrame frame;
   frame.size = {std::max(size.rows, 0), std::max(size.columns, 0)};
@@ -116,7 +138,7 @@ TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool 
   }
 
   const TerminalSize area = screenArea(display);
-  if (frame.size.rows < area.rows || frame.size.columns < area.columns) {
+  if (!screenFits(display, frame.size)) {
     frame.tooSmall = true;
     composeNotice(frame, area);
     return frame;
@@ -125,8 +147,9 @@ TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool 
   const bool graphics = display.mode == DisplayMode::Graphics;
   const std::uint8_t border = graphics ? display.backgroundColor : display.border;
   fill(frame, {U' ', border, border});
-  const int top = (frame.size.rows - area.rows) / 2;
-  const int left = (frame.size.columns - area.columns) / 2;
+  const TerminalSize origin = screenOrigin(display, frame.size);
+  const int top = origin.rows;
+  const int left = origin.columns;
   for (int row = 1; row <= area.rows; ++row) {
     for (int column = 1; column <= area.columns; ++column) {
       frame.at(top + row - 1, left + column - 1) =

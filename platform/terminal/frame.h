@@ -6,9 +6,11 @@
 // turns them into the terminal's.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/display_state.h"
+#include "platform/keystroke.h"
 #include "platform/terminal/terminal_colors.h"
 
 namespace rivuk {
@@ -62,6 +64,19 @@ std::uint8_t pixelValueColor(const DisplayState& display, int value);
 
 // Rows and columns of the screen area in this mode (25 by 40 or 80).
 TerminalSize screenArea(const DisplayState& display);
+
+// Whether the screen area fits a terminal of `size`; where it does not, the notice is shown.
+bool screenFits(const DisplayState& display, TerminalSize size);
+
+// The terminal cell (0-based) where the screen area's top-left cell stands: centred, the
+// border colour around it.
+TerminalSize screenOrigin(const DisplayState& display, TerminalSize size);
+
+// The cell of the screen shown at a terminal cell (1-based, as mouse reports count), through
+// the same centring; nullopt on the border around it, while the notice or the host's own
+// screen is shown, and outside the terminal.
+std::optional<GridPress> gridCellAt(const DisplayState& display, TerminalSize size, int row,
+                                    int column);
 
 // The whole terminal. In the host mode (before the guide has chosen a screen) the cells show
 // in the terminal's own colours from the top-left corner. `blinkVisible` is the blink phase: in the off phase a blinking cell's

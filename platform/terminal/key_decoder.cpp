@@ -464,6 +464,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     e.released = final == 'm';
     e.motion = (b & 32) != 0;
     e.modifiers = {(b & 4) != 0, (b & 16) != 0, (b & 8) != 0};
+    e.keysBefore = out.keys.size();
     out.pointers.push_back(e);
     return;
   }

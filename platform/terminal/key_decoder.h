@@ -38,6 +38,8 @@ struct PointerEvent {
   bool released = false;
   bool motion = false;
   Modifiers modifiers;
+  // How many of the keys decoded with it came before it, so that the two keep their order.
+  std::size_t keysBefore = 0;
   friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
 

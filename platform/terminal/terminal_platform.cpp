@@ -78,15 +78,19 @@ class TerminalPlatform final : public Platform {
   Clock::time_point wakeTime(Clock::time_point limit) const;
   // Sleeps until `wake` (the latest time point: no limit), input or a signal, and reads the
   // input; false when a signal came.
-  bool sleepUntil(Clock::time_point wake, KeySink& keys);
+  bool sleepUntil(const DisplayState& display, Clock::time_point wake, KeySink& keys);
   // Waits up to `duration` for a signal; keys stay with the terminal.
   void sleepFor(std::chrono::nanoseconds duration);
   void measureCells();
-  // Reads what the terminal sent and hands its keys on; false once the terminal is gone.
-  bool readInput(KeySink& keys);
-  // Input as keys; answers to the start's questions that come late are set aside.
-  void decode(std::span<const std::uint8_t> bytes, KeySink& keys);
-  void deliver(KeySink& keys);
+  // Reads what the terminal sent and hands its keys and presses on; false once the terminal
+  // is gone.
+  bool readInput(const DisplayState& display, KeySink& keys);
+  // Input as keys and presses; answers to the start's questions that come late are set aside.
+  void decode(const DisplayState& display, std::span<const std::uint8_t> bytes, KeySink& keys);
+  void deliver(const DisplayState& display, KeySink& keys);
+  // The cell of `display` a mouse report presses, as the terminal shows it now: left-button
+  // presses only.
+  std::optional<GridPress> pressOf(const DisplayState& display, const PointerEvent& pointer) const;
   void hangUp();
   bool blinkVisible(Clock::time_point now) const;
   void restoreTerminal() noexcept;
@@ -138,6 +142,11 @@ class TerminalPlatform final : public Platform {
 // keep the others as they are; and take that back again.
 constexpr std::string_view kKittyKeyboardOn = "\x1b[>1u";
 constexpr std::string_view kKittyKeyboardOff = "\x1b[<u";
+
+// Mouse reports of presses and releases (mode 1000), in the SGR form that has no limit on
+// the column (mode 1006); and both off again.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
 // The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one that
 // is, for character handling only (numbers keep reading in the C locale).
@@ -204,6 +213,9 @@ bool TerminalPlatform::start(std::string& error) {
     modesOn_ += kKittyKeyboardOn;
     kittyKeyboardOn_ = true;
   }
+  // Clicks and taps, where the terminal reports them; where it does not, nothing changes.
+  modesOff_ = std::string(kMouseOff) + modesOff_;
+  modesOn_ += kMouseOn;
   if (features_.kittyGraphics) {
     protocol_ = PictureProtocol::Kitty;
     modesOff_ = std::string(kKittyDeleteAllImages) + modesOff_;
@@ -213,6 +225,7 @@ bool TerminalPlatform::start(std::string& error) {
   if (protocol_ != PictureProtocol::HalfBlocks) measureCells();
   session_->setModes(modesOn_, modesOff_);
   if (kittyKeyboardOn_) writer_.send(kKittyKeyboardOn);
+  writer_.send(kMouseOn);
   // A terminal that did not understand the questions may have shown some of them as text.
   forceRepaint_ = true;
   return true;
@@ -249,17 +262,36 @@ void TerminalPlatform::probe() {
   features_ = replies.features();
 }
 
-void TerminalPlatform::decode(std::span<const std::uint8_t> bytes, KeySink& keys) {
+void TerminalPlatform::decode(const DisplayState& display, std::span<const std::uint8_t> bytes,
+                              KeySink& keys) {
   decoded_.clear();
   decoder_.feed(bytes, Clock::now(), decoded_);
-  deliver(keys);
+  deliver(display, keys);
 }
 
-void TerminalPlatform::deliver(KeySink& keys) {
-  // Answers the start did not wait for, and mouse reports, are no keys.
-  for (const KeyEvent& event : decoded_.keys) backlog_.press(event, keys);
+void TerminalPlatform::deliver(const DisplayState& display, KeySink& keys) {
+  // Answers the start did not wait for are no keys. Presses go in their place among the keys.
+  std::size_t next = 0;
+  for (const PointerEvent& pointer : decoded_.pointers) {
+    for (; next < pointer.keysBefore && next < decoded_.keys.size(); ++next) {
+      backlog_.press(decoded_.keys[next], keys);
+    }
+    if (const auto cell = pressOf(display, pointer)) {
+      backlog_.press(*cell, keys);
+      ++keysArrived_;
+    }
+  }
+  for (; next < decoded_.keys.size(); ++next) backlog_.press(decoded_.keys[next], keys);
   keysArrived_ += decoded_.keys.size();
   decoded_.clear();
+}
+
+std::optional<GridPress> TerminalPlatform::pressOf(const DisplayState& display,
+                                                   const PointerEvent& pointer) const {
+  // Releases, the other buttons, the wheel (64 and up) and motion press nothing.
+  if (pointer.button != 0 || pointer.released || pointer.motion) return std::nullopt;
+  const TerminalSize size = canvas_ ? canvas_->size() : TerminalSize{};
+  return gridCellAt(display, size, pointer.row, pointer.column);
 }
 
 bool TerminalPlatform::consoleClosed() const {
@@ -329,11 +361,11 @@ void TerminalPlatform::measureCells() {
   }
 }
 
-bool TerminalPlatform::readInput(KeySink& keys) {
+bool TerminalPlatform::readInput(const DisplayState& display, KeySink& keys) {
   std::uint8_t buffer[kReadSize];
   const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
   if (n > 0) {
-    decode(std::span(buffer, static_cast<std::size_t>(n)), keys);
+    decode(display, std::span(buffer, static_cast<std::size_t>(n)), keys);
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
@@ -364,18 +396,18 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys,
     const Clock::time_point limit = pacer_.dueAt(last);
     if (now >= limit) {
       decoder_.expire(now, decoded_);
-      deliver(keys);
+      deliver(display, keys);
       return finishAt(last, now);
     }
     const Clock::time_point wake = wakeTime(limit);
     if (now >= wake) {
       // The Escape timeout or a blink phase.
       decoder_.expire(now, decoded_);
-      deliver(keys);
+      deliver(display, keys);
       present(display);
       continue;
     }
-    if (!sleepUntil(wake, keys)) {
+    if (!sleepUntil(display, wake, keys)) {
       // A signal: news to act on at once, like a key. A continuation after a stop counts
       // afresh, as a wake-up long after its slot.
       const bool continued = TerminalSession::peekSignals().continued;
@@ -402,7 +434,8 @@ TerminalPlatform::Clock::time_point TerminalPlatform::wakeTime(Clock::time_point
   return wake;
 }
 
-bool TerminalPlatform::sleepUntil(Clock::time_point wake, KeySink& keys) {
+bool TerminalPlatform::sleepUntil(const DisplayState& display, Clock::time_point wake,
+                                  KeySink& keys) {
   timespec wait{};
   const timespec* timeout = nullptr;
   if (wake != Clock::time_point::max()) {
@@ -420,7 +453,7 @@ bool TerminalPlatform::sleepUntil(Clock::time_point wake, KeySink& keys) {
     hangUp();
     return true;
   }
-  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(keys) : true)) hangUp();
+  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(display, keys) : true)) hangUp();
   return true;
 }
 

@@ -3,6 +3,9 @@
 // 4:3, every picture row the same whole number of screen rows, centred, with the border band
 // around it as far as the screen has room.
 
+#include <optional>
+
+#include "platform/keystroke.h"
 #include "platform/render/picture_fit.h"
 
 namespace rivuk {
@@ -17,6 +20,10 @@ struct WindowLayout {
 // The layout in a drawable area of `width` x `height` pixels. Too small an area still gets
 // the picture at one row per row, centred and cut at the edges.
 WindowLayout layoutWindow(int width, int height);
+
+// The cell of the 40 x 25 grid drawn at pixel (x, y) of the drawable area, or nullopt on the
+// border band and the bars beside the picture, which take no press.
+std::optional<GridPress> gridCellAt(const WindowLayout& layout, int x, int y);
 
 // The size of a window (not full screen) that shows the picture with its whole band at
 // `rowScale` rows per picture row.

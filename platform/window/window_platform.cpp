@@ -30,8 +30,8 @@ class WindowPlatform final : public Platform {
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
 
   // Hands a changed display to the window, sleeps until the poll is due (or a key comes),
-  // and feeds the keystrokes that came to the keyboard: one poll at a time, whatever the
-  // bound. A closed window ends the host.
+  // and feeds the keystrokes and presses that came to the keyboard, in order: one poll at a
+  // time, whatever the bound. A closed window ends the host.
   PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t) override {
     show(display);
     const auto due = pacer_.nextDue(WindowScreen::Clock::now());
@@ -39,7 +39,7 @@ class WindowPlatform final : public Platform {
     if (screen_->closed()) return PollResult::ended();
     backlog_.release(keys);
     screen_->takeKeys(keys_);
-    for (const KeyEvent& key : keys_) backlog_.press(key, keys);
+    for (const InputEvent& event : keys_) backlog_.take(event, keys);
     keys_.clear();
     return PollResult::passed(1);
   }
@@ -91,7 +91,7 @@ class WindowPlatform final : public Platform {
   PollPacer pacer_;
   bool reportedLoss_ = false;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
-  std::vector<KeyEvent> keys_;
+  std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
 };
 

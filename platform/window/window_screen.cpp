@@ -19,6 +19,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/renderer_choice.h"
 #include "platform/window/video_driver.h"
+#include "platform/window/pointer_visibility.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_layout.h"
 #include "platform/window/window_signals.h"
@@ -125,6 +126,12 @@ class WindowScreen::Thread {
  private:
   void handle(const SDL_Event& event);
   void keyDown(const SDL_KeyboardEvent& key);
+  void fingerDown(const SDL_TouchFingerEvent& finger);
+  void mouseDown(const SDL_MouseButtonEvent& button);
+  // A press at (x, y) of the window, in window coordinates, where the grid is drawn.
+  void press(float x, float y);
+  void takeAssembledKeys();
+  void updatePointer(Clock::time_point now);
   void handOver();
   void takeDisplay();
   void toggleFullScreen();
@@ -160,12 +167,17 @@ class WindowScreen::Thread {
   PixelRect windowed_;  // the window's size when it is not full screen
 
   KeyAssembler assembler_;
-  std::vector<KeyEvent> keys_;
+  std::vector<KeyEvent> keys_;     // keys the assembler has made
+  std::vector<InputEvent> input_;  // keys and presses in the order they came
+  PointerVisibility pointer_;
+  bool pointerShown_ = false;
 };
 
 std::string WindowScreen::Thread::open(bool fullScreen) {
   // A guide on a kiosk screen stays up when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click is a click, not also a touch: each press reaches the guide once.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // The window display has signal handlers of its own (WindowSignals).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   DisplayFacts facts;
@@ -290,6 +302,8 @@ void WindowScreen::Thread::run() {
     }
     // The host's events are all in: a key press still waiting for its text typed none.
     assembler_.flush(keys_);
+    takeAssembledKeys();
+    updatePointer(Clock::now());
     handOver();
     if (!stop_) drawIfDue(Clock::now());
   }
@@ -313,6 +327,12 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       assembler_.text(event.text.text, keys_);
+      break;
+    case SDL_FINGERDOWN: fingerDown(event.tfinger); break;
+    case SDL_MOUSEBUTTONDOWN: mouseDown(event.button); break;
+    case SDL_MOUSEMOTION:
+      // SDL moves its mouse after a finger too; only a real mouse shows the pointer.
+      if (event.motion.which != SDL_TOUCH_MOUSEID) pointer_.mouseMoved(Clock::now());
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -346,12 +366,57 @@ void WindowScreen::Thread::keyDown(const SDL_KeyboardEvent& key) {
   assembler_.keyDown(sym.scancode, sym.sym, sym.mod, keys_);
 }
 
+void WindowScreen::Thread::fingerDown(const SDL_TouchFingerEvent& finger) {
+  // A touchpad's fingers are where the pointer is, not where they touch: only a touch
+  // screen's touches are presses.
+  if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
+  pointer_.touched();
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  press(finger.x * static_cast<float>(width), finger.y * static_cast<float>(height));
+}
+
+void WindowScreen::Thread::mouseDown(const SDL_MouseButtonEvent& button) {
+  // The clicks SDL makes up from touches are left out: the touch itself is the press.
+  if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
+  press(static_cast<float>(button.x), static_cast<float>(button.y));
+}
+
+void WindowScreen::Thread::press(float x, float y) {
+  int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  if (windowWidth <= 0 || windowHeight <= 0) return;
+  // Window coordinates to the drawable's pixels, which differ on a high-density screen.
+  const auto px = static_cast<int>(x * static_cast<float>(width) / static_cast<float>(windowWidth));
+  const auto py =
+      static_cast<int>(y * static_cast<float>(height) / static_cast<float>(windowHeight));
+  const auto cell = gridCellAt(layoutWindow(width, height), px, py);
+  if (!cell) return;
+  // Behind every key that came before it, a key still waiting for its text included.
+  assembler_.flush(keys_);
+  takeAssembledKeys();
+  input_.emplace_back(*cell);
+}
+
+void WindowScreen::Thread::takeAssembledKeys() {
+  input_.insert(input_.end(), keys_.begin(), keys_.end());
+  keys_.clear();
+}
+
+void WindowScreen::Thread::updatePointer(Clock::time_point now) {
+  const bool show = pointer_.visibleAt(now);
+  if (show == pointerShown_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  pointerShown_ = show;
+}
+
 void WindowScreen::Thread::handOver() {
   std::lock_guard lock(shared_.mutex_);
   if (shared_.stopping_) stop_ = true;
-  if (keys_.empty()) return;
-  shared_.keys_.insert(shared_.keys_.end(), keys_.begin(), keys_.end());
-  keys_.clear();
+  if (input_.empty()) return;
+  shared_.keys_.insert(shared_.keys_.end(), input_.begin(), input_.end());
+  input_.clear();
   wake(shared_.wakeFd_);
 }
 
@@ -390,6 +455,7 @@ int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
     const auto toggle = start_ + nextBlinkToggle(now - start_);
     if (!due || toggle < *due) due = toggle;
   }
+  if (const auto hide = pointer_.nextChange(now); hide && (!due || *hide < *due)) due = hide;
   if (!due) return kNoTimeLimit;
   if (*due <= now) return 0;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - now).count();
@@ -551,7 +617,7 @@ bool WindowScreen::waitForKeys(Clock::time_point until) {
   }
 }
 
-void WindowScreen::takeKeys(std::vector<KeyEvent>& out) {
+void WindowScreen::takeKeys(std::vector<InputEvent>& out) {
   std::lock_guard lock(mutex_);
   out.insert(out.end(), keys_.begin(), keys_.end());
   keys_.clear();

@@ -1,11 +1,12 @@
 #pragma once
 // The SDL side of the window display. SDL lives on a thread of its own that owns the window,
 // sleeps until the display connection or the guide's thread has news, turns key events into
-// PC keystrokes, and draws a frame only when the display state changed, a blink phase flipped
-// or the window needs it, never more often than the display refreshes. The guide's thread
-// hands display states in and takes keystrokes out, and never touches SDL (on X11): it sleeps
-// in ppoll on an eventfd that the SDL thread writes when keys wait or the window has gone, and
-// that the signal handlers write too.
+// PC keystrokes and finger touches and left-button clicks into presses on the grid, and draws
+// a frame only when the display state changed, a blink phase flipped or the window needs it,
+// never more often than the display refreshes. The guide's thread hands display states in and
+// takes keystrokes and presses out, and never touches SDL (on X11): it sleeps in ppoll on an
+// eventfd that the SDL thread writes when keys wait or the window has gone, and that the
+// signal handlers write too.
 
 #include <atomic>
 #include <chrono>
@@ -38,11 +39,11 @@ class WindowScreen {
 
   // From the guide's thread: show this display state (copied; call it when it changed).
   void show(const DisplayState& display);
-  // Sleeps until `until`, or until a keystroke waits, the window is closed or a signal
-  // comes; true when keystrokes wait.
+  // Sleeps until `until`, or until a keystroke or press waits, the window is closed or a
+  // signal comes; true when any waits.
   bool waitForKeys(Clock::time_point until);
-  // Moves the keystrokes that arrived since the last call into `out`.
-  void takeKeys(std::vector<KeyEvent>& out);
+  // Moves the keystrokes and presses that arrived since the last call into `out`, in order.
+  void takeKeys(std::vector<InputEvent>& out);
   // The window was closed (its button, the window manager) or its display has gone.
   bool closed() const { return closed_.load(); }
   // The connection to the display broke under the window (the X server went away).
@@ -63,7 +64,7 @@ class WindowScreen {
   std::mutex mutex_;
   DisplayState display_;
   bool displayChanged_ = false;
-  std::vector<KeyEvent> keys_;
+  std::vector<InputEvent> keys_;
   bool stopping_ = false;
 
   std::atomic<bool> closed_{false};

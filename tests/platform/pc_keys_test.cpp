@@ -62,7 +62,7 @@ TEST(PcKeys, ScriptPlacesKeysOnConsecutivePolls) {
   EXPECT_EQ(script->keys[0].poll, 5u);
   EXPECT_EQ(script->keys[2].poll, 7u);
   EXPECT_EQ(script->keys[3].poll, 18u);
-  EXPECT_EQ(script->keys[3].event.stroke.character, '2');
+  EXPECT_EQ(std::get<KeyEvent>(script->keys[3].event).stroke.character, '2');
   EXPECT_EQ(script->endPoll, 19u);
 
   EXPECT_FALSE(parseKeyScript("space jump", 1, &error));

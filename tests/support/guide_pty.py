@@ -14,16 +14,17 @@ import termios
 import time
 
 
-def start_guide(rivuk, data, work, pixels=(0, 0), in_child=None):
+def start_guide(rivuk, data, work, pixels=(0, 0), in_child=None, size=(40, 25)):
     """Starts the guide in `work` with the data files of `data`, on a new pseudo-terminal
-    whose window is 40 x 25 cells and `pixels` (width, height) pixels; `in_child` runs in the
-    guide's process just before it starts. Returns the process id and the terminal's end."""
+    whose window is `size` (columns, rows) cells and `pixels` (width, height) pixels;
+    `in_child` runs in the guide's process just before it starts. Returns the process id and
+    the terminal's end."""
     for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
         shutil.copy(os.path.join(data, name), work)
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(work)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, *pixels))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], *pixels))
         if in_child:
             in_child()
         env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")

@@ -162,7 +162,7 @@ def suspended_and_continued(work):
         job.signal(signal.SIGCONT)
         check(f"{how}: the menu is drawn again", job.read_until(b"CHANNEL", LIMIT, since=shown))
         check(f"{how}: the modes are on again",
-              modes_left_on(job.output) == ["alternate screen", "cursor hidden"],
+              modes_left_on(job.output) == ["alternate screen", "cursor hidden", "mouse"],
               f"on: {modes_left_on(job.output)}")
         check(f"{how}: the settings of the run again", not job.settings_as_before())
         job.send(b"7\r")
