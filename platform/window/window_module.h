@@ -10,8 +10,9 @@
 
 namespace rivuk {
 
-// Raised whenever the request below or the meaning of its fields changes.
-inline constexpr int kWindowModuleVersion = 1;
+// Raised whenever the request below, the meaning of its fields or the Platform interface
+// changes.
+inline constexpr int kWindowModuleVersion = 2;
 inline constexpr const char* kWindowModuleFile = "rivuk-window.so";
 inline constexpr const char* kWindowModuleVersionSymbol = "rivukWindowModuleVersion";
 inline constexpr const char* kWindowModuleOpenSymbol = "rivukOpenWindow";

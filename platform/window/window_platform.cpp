@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/break_request.h"
 #include "platform/key_backlog.h"
-#include "platform/pacer.h"
+#include "platform/window/console_text.h"
+#include "platform/window/poll_sleeper.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_signals.h"
 
@@ -25,58 +27,63 @@ bool redirected(int fd) {
   return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode);
 }
 
-class WindowPlatform final : public Platform {
+void writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+class WindowPlatform final : public Platform, private PollSleeper::Host {
  public:
+  using Clock = PollSleeper::Clock;
+
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
 
-  // Hands a changed display to the window, sleeps until the poll is due (or a key comes),
-  // and feeds the keystrokes and presses that came to the keyboard, in order: one poll at a
-  // time, whatever the bound. A closed window ends the host.
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t) override {
+  // Hands a changed display to the window, and sleeps until a key or press, a signal, the
+  // window's closing or the last poll the caller lets pass (see PollSleeper); the keys and
+  // presses go to the keyboard in order. A closed window ends the host.
+  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override {
     show(display);
-    const auto due = pacer_.nextDue(WindowScreen::Clock::now());
-    screen_->waitForKeys(due);
-    if (screen_->closed()) return PollResult::ended();
-    backlog_.release(keys);
-    screen_->takeKeys(keys_);
-    for (const InputEvent& event : keys_) backlog_.take(event, keys);
-    keys_.clear();
-    return PollResult::passed(1);
+    return sleeper_.poll(*this, keys, maxPolls);
   }
 
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return !redirected(STDIN_FILENO); }
   bool standardOutputIsConsole() const override { return !redirected(STDOUT_FILENO); }
 
-  void writeStandardOutput(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (n <= 0) return;
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  void writeStandardOutput(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+
+  void consoleWritten(std::string_view bytes) override { consoleOutput_ += bytes; }
 
   // Keys typed meanwhile stay waiting; the ending drops them before it asks for a key.
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override {
+    promptHeld_ = true;  // the pause comes only before the key prompt
     show(display);
     const auto end = WindowScreen::Clock::now() + duration;
-    while (WindowScreen::Clock::now() < end && !consoleClosed()) screen_->waitForKeys(end);
+    while (WindowScreen::Clock::now() < end && !consoleClosed()) screen_->sleepUntil(end);
   }
 
   bool consoleClosed() const override { return screen_->closed() || WindowSignals::endRequested(); }
 
   bool connectionLost() const override { return screen_->connectionLost(); }
 
-  // The window goes, and the host's own display is back.
+  // The window goes, and the host's own display is back. What the window showed of the
+  // report that no key prompt held for someone to read goes to standard error.
   void restoreStartMode(const DisplayState&) override {
     screen_->close();
+    if (!promptHeld_ && !consoleOutput_.empty()) {
+      writeAll(STDERR_FILENO, consoleText(consoleOutput_));
+      consoleOutput_.clear();
+    }
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;
       const char* display = std::getenv("DISPLAY");
       const std::string report = "rivuk: the connection to the display " +
                                  std::string(display ? display : "") +
                                  " was lost; the guide has ended\n";
-      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, report.data(), report.size());
+      writeAll(STDERR_FILENO, report);
     }
   }
 
@@ -87,9 +94,28 @@ class WindowPlatform final : public Platform {
     screen_->show(display);
   }
 
+  // What the sleeping poll needs of the window.
+  Clock::time_point now() const override { return Clock::now(); }
+  bool sleepUntil(Clock::time_point until) override { return screen_->sleepUntil(until); }
+  std::optional<Clock::time_point> oldestKeyArrival() const override {
+    // Keys held back for a full queue are offered to it again by the next poll.
+    if (!backlog_.empty()) return Clock::time_point::min();
+    return screen_->oldestKeyArrival();
+  }
+  void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) override {
+    backlog_.release(keys);
+    screen_->takeKeysArrivedBy(by, keys_);
+    for (const InputEvent& event : keys_) backlog_.take(event, keys);
+    keys_.clear();
+  }
+  bool closed() const override { return screen_->closed(); }
+  bool takeContinued() override { return WindowSignals::takeContinued(); }
+
   std::unique_ptr<WindowScreen> screen_;
-  PollPacer pacer_;
+  PollSleeper sleeper_;
   bool reportedLoss_ = false;
+  bool promptHeld_ = false;
+  std::string consoleOutput_;  // console output shown in the window
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue

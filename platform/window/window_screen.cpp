@@ -416,6 +416,7 @@ void WindowScreen::Thread::handOver() {
   if (shared_.stopping_) stop_ = true;
   if (input_.empty()) return;
   shared_.keys_.insert(shared_.keys_.end(), input_.begin(), input_.end());
+  shared_.keyArrivals_.insert(shared_.keyArrivals_.end(), input_.size(), Clock::now());
   input_.clear();
   wake(shared_.wakeFd_);
 }
@@ -592,35 +593,41 @@ void WindowScreen::wakeSdlThread() {
   SDL_PushEvent(&wakeUp);
 }
 
-bool WindowScreen::keysWaiting() {
-  std::lock_guard lock(mutex_);
-  return !keys_.empty();
-}
-
-bool WindowScreen::waitForKeys(Clock::time_point until) {
-  for (;;) {
-    if (keysWaiting()) return true;
-    if (closed()) return false;
-    const auto now = Clock::now();
-    if (now >= until) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
-    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
-                        static_cast<long>(left % 1'000'000'000)};
-    pollfd pfd{wakeFd_, POLLIN, 0};
-    const int ready = ::ppoll(&pfd, 1, &wait, nullptr);
-    if (ready > 0) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
-    } else if (ready < 0) {
-      return keysWaiting();  // a signal: news for the poll to act on
-    }
+bool WindowScreen::sleepUntil(Clock::time_point until) {
+  timespec wait{};
+  const timespec* timeout = nullptr;
+  if (until != Clock::time_point::max()) {
+    const auto left = std::max(until - Clock::now(), Clock::duration::zero());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    wait = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    timeout = &wait;
   }
+  pollfd pfd{wakeFd_, POLLIN, 0};
+  const int ready = ::ppoll(&pfd, 1, timeout, nullptr);
+  if (ready > 0) {
+    // Read before the caller looks at what it announces: news after this wakes it again.
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+  }
+  return ready != 0;  // a signal (EINTR) is news too
 }
 
-void WindowScreen::takeKeys(std::vector<InputEvent>& out) {
+std::optional<WindowScreen::Clock::time_point> WindowScreen::oldestKeyArrival() {
   std::lock_guard lock(mutex_);
-  out.insert(out.end(), keys_.begin(), keys_.end());
-  keys_.clear();
+  if (keyArrivals_.empty()) return std::nullopt;
+  return keyArrivals_.front();
+}
+
+void WindowScreen::takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out) {
+  std::lock_guard lock(mutex_);
+  const auto count = static_cast<std::size_t>(
+      std::find_if(keyArrivals_.begin(), keyArrivals_.end(),
+                   [by](Clock::time_point at) { return at > by; }) -
+      keyArrivals_.begin());
+  const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(count);
+  out.insert(out.end(), keys_.begin(), end);
+  keys_.erase(keys_.begin(), end);
+  keyArrivals_.erase(keyArrivals_.begin(), keyArrivals_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void WindowScreen::close() {

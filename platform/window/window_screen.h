@@ -39,11 +39,15 @@ class WindowScreen {
 
   // From the guide's thread: show this display state (copied; call it when it changed).
   void show(const DisplayState& display);
-  // Sleeps until `until`, or until a keystroke or press waits, the window is closed or a
-  // signal comes; true when any waits.
-  bool waitForKeys(Clock::time_point until);
-  // Moves the keystrokes and presses that arrived since the last call into `out`, in order.
-  void takeKeys(std::vector<InputEvent>& out);
+  // Sleeps until `until` (Clock::time_point::max(): no limit) or news: keystrokes handed
+  // over, the window closed, a signal. True when news woke it; news that came before the call
+  // ends it at once, so none is lost between a look and the sleep.
+  bool sleepUntil(Clock::time_point until);
+  // When the oldest keystroke or press waiting arrived, if one waits.
+  std::optional<Clock::time_point> oldestKeyArrival();
+  // Moves the keystrokes and presses that arrived by `by` into `out`, in order; later ones
+  // stay waiting.
+  void takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out);
   // The window was closed (its button, the window manager) or its display has gone.
   bool closed() const { return closed_.load(); }
   // The connection to the display broke under the window (the X server went away).
@@ -56,7 +60,6 @@ class WindowScreen {
  private:
   class Thread;
   WindowScreen() = default;
-  bool keysWaiting();
   // Wakes the SDL thread to look at what the guide's thread has left it.
   void wakeSdlThread();
 
@@ -65,11 +68,12 @@ class WindowScreen {
   DisplayState display_;
   bool displayChanged_ = false;
   std::vector<InputEvent> keys_;
+  std::vector<Clock::time_point> keyArrivals_;  // when each of `keys_` was handed over
   bool stopping_ = false;
 
   std::atomic<bool> closed_{false};
   std::atomic<bool> lost_{false};
-  int wakeFd_ = -1;  // eventfd: keys wait, or the window has gone
+  int wakeFd_ = -1;  // eventfd: keys wait, the window has gone, or a signal came
   // The SDL thread waits on the X connection and `sdlWakeFd_` itself (`ownWait_`); on the
   // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.
   int sdlWakeFd_ = -1;

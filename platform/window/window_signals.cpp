@@ -10,23 +10,33 @@
 namespace rivuk {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The ending signals, and the continuation, which is only news.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCONT};
 
 // What the handler shares with the guide's thread.
 std::atomic<void (*)() noexcept> breakRaiser{nullptr};
 std::atomic<int> wakeDescriptor{-1};
 std::atomic<int> interrupts{0};
 std::atomic<bool> ending{false};
+std::atomic<bool> continued{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-void onSignal(int signal) {
-  const int savedErrno = errno;
-  if (signal != SIGINT || interrupts.fetch_add(1) >= 1) ending.store(true);
-  if (auto* raiseBreak = breakRaiser.load()) raiseBreak();
+void wakeGuide() {
   if (const int fd = wakeDescriptor.load(); fd >= 0) {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
   }
+}
+
+void onSignal(int signal) {
+  const int savedErrno = errno;
+  if (signal == SIGCONT) {
+    continued.store(true);
+  } else {
+    if (signal != SIGINT || interrupts.fetch_add(1) >= 1) ending.store(true);
+    if (auto* raiseBreak = breakRaiser.load()) raiseBreak();
+  }
+  wakeGuide();
   errno = savedErrno;
 }
 
@@ -38,6 +48,7 @@ WindowSignals::WindowSignals(void (*raiseBreak)() noexcept, int wakeFd) {
   wakeDescriptor.store(wakeFd);
   interrupts.store(0);
   ending.store(false);
+  continued.store(false);
   for (int i = 0; i < kCount; ++i) {
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -54,6 +65,8 @@ WindowSignals::~WindowSignals() {
 }
 
 bool WindowSignals::endRequested() noexcept { return ending.load(); }
+
+bool WindowSignals::takeContinued() noexcept { return continued.exchange(false); }
 
 WindowSignals::Blocked::Blocked() {
   sigset_t set;

@@ -2,8 +2,9 @@
 // The signals that end or break the window display. SDL's own handlers are off; ours take
 // SIGINT, SIGTERM and SIGHUP as the terminal display does: each raises the break, SIGTERM and
 // SIGHUP end without the key prompt (as closing the window does), and so does a second
-// SIGINT. A handler only stores to atomics and writes the wake-up descriptor, so that a
-// guide asleep in ppoll wakes at once, and a signal that comes just before it sleeps still
+// SIGINT; SIGCONT, after the process was stopped, is news for the sleeping poll, which then
+// counts afresh. A handler only stores to atomics and writes the wake-up descriptor, so that
+// a guide asleep in ppoll wakes at once, and a signal that comes just before it sleeps still
 // wakes it.
 
 #include <signal.h>
@@ -21,6 +22,8 @@ class WindowSignals {
 
   // The guide is to end without waiting for a key.
   static bool endRequested() noexcept;
+  // Takes the news that the process was continued after a stop.
+  static bool takeContinued() noexcept;
 
   // Blocks the handled signals in the calling thread for the life of this object, so that a
   // thread started meanwhile (SDL's) never takes them.
@@ -36,7 +39,7 @@ class WindowSignals {
   };
 
  private:
-  static constexpr int kCount = 3;
+  static constexpr int kCount = 4;
   struct sigaction previous_[kCount] {};
 };
 
