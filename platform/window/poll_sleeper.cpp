@@ -15,14 +15,18 @@ PollResult PollSleeper::poll(Host& host, KeySink& keys, std::uint64_t maxPolls) 
     const Clock::time_point now = host.now();
     // A stop and continuation count as a wake-up as late as the stop was long.
     if (host.takeContinued()) return finish(host, keys, first, now);
+    // The slot that ends this turn: the one that delivers the oldest key waiting, the one due
+    // after a signal (the break check after it acts), or else the last one the caller lets
+    // pass. It ends the turn when it is due, and takes every key that has arrived by then.
+    std::uint64_t slot = last;
     if (const auto arrived = host.oldestKeyArrival()) {
-      return finish(host, keys, std::min(pacer_.slotFor(*arrived), last), now);
+      slot = std::min(pacer_.slotFor(*arrived), last);
+    } else if (news) {
+      slot = std::min(pacer_.slotFor(now), last);
     }
-    // A signal: the poll due now ends the sleep, and the break check after it acts.
-    if (news) return finish(host, keys, std::min(pacer_.slotFor(now), last), now);
-    const Clock::time_point due = pacer_.dueAt(last);
-    if (now >= due) return finish(host, keys, last, now);
-    news = host.sleepUntil(due);
+    const Clock::time_point due = pacer_.dueAt(slot);
+    if (now >= due) return finish(host, keys, slot, now);
+    news = host.sleepUntil(due) || news;
   }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // How the window's guide thread lets keyboard polls pass: it sleeps until a key arrives, news
-// comes (a signal, the window closed), or the last slot it may let pass falls due, and counts
-// every slot slept through as a poll that found no key. The count and the poll that delivers
-// a key are exactly those of polling slot by slot at 1000 a second: a key that arrives at
-// time t is delivered by the first slot due at or after t. An idle wait with no bound sleeps
-// with no time limit at all; a bounded one wakes once, when its last slot is due.
+// comes (a signal, the window closed), or the last slot it may let pass falls due; after a key
+// or a signal it sleeps on to the slot that takes it (less than a period), and it counts every
+// slot slept through as a poll that found no key. The count and the poll that delivers a key
+// are exactly those of polling slot by slot at 1000 a second: a key that arrives at time t is
+// delivered by the first slot due at or after t. An idle wait with no bound sleeps with no
+// time limit at all; a bounded one wakes once, when its last slot is due.
 //
-// A wake-up more than a second after its slot was due, and a continuation after the process
-// was stopped, count afresh (see PollPacer), so that a resumed guide does not fall back at
-// once.
+// A wake-up more than a second after its slot was due counts afresh (see PollPacer), so that
+// a resumed guide does not fall back at once; a continuation after the process was stopped
+// counts as a wake-up for the first slot of the turn, which is late when the turn began more
+// than a second before.
 //
 // The window itself comes in through Host, so that the rule is tested without SDL or a clock.
 

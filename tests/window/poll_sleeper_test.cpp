@@ -1,0 +1,299 @@
+#include "platform/window/poll_sleeper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace rivuk {
+namespace {
+
+using Clock = PollSleeper::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const Clock::time_point kStart{seconds(1000)};
+
+// A window on a made-up clock: what happens to it, and when, is scripted; the sleeper's sleeps
+// move the clock on to the next thing that happens or to the time asked for.
+class ScriptedWindow final : public PollSleeper::Host {
+ public:
+  enum class What { Key, Signal, Close, Continue };
+  struct Happening {
+    Clock::duration at;  // after kStart
+    What what = What::Key;
+    std::uint8_t character = 0;
+  };
+
+  explicit ScriptedWindow(std::vector<Happening> script) : script_(std::move(script)) {
+    std::stable_sort(script_.begin(), script_.end(),
+                     [](const Happening& a, const Happening& b) { return a.at < b.at; });
+  }
+
+  // The guide's thread was busy (drawing, reading a file) until `until`.
+  void busyUntil(Clock::time_point until) { now_ = std::max(now_, until); }
+  // Every sleep that times out wakes this much late (a loaded machine, a suspended process).
+  void oversleepBy(Clock::duration late) { oversleep_ = late; }
+
+  int sleeps() const { return sleeps_; }
+  bool sleptWithoutLimit() const { return sleptWithoutLimit_; }
+  Clock::time_point time() const { return now_; }
+
+  Clock::time_point now() const override {
+    happen();
+    return now_;
+  }
+  bool sleepUntil(Clock::time_point until) override {
+    happen();
+    if (std::exchange(news_, false)) return true;  // news before the sleep ends it at once
+    ++sleeps_;
+    if (until == Clock::time_point::max()) sleptWithoutLimit_ = true;
+    const Clock::time_point woken =
+        until == Clock::time_point::max() ? until : until + oversleep_;
+    if (next_ < script_.size() && kStart + script_[next_].at <= woken) {
+      now_ = std::max(now_, kStart + script_[next_].at);
+      happen();
+      news_ = false;
+      return true;
+    }
+    if (until == Clock::time_point::max()) {
+      ADD_FAILURE() << "an endless sleep with nothing left to wake it";
+      closed_ = true;
+      return true;
+    }
+    now_ = std::max(now_, woken);
+    return false;
+  }
+  std::optional<Clock::time_point> oldestKeyArrival() const override {
+    happen();
+    if (waiting_.empty()) return std::nullopt;
+    return waiting_.front().second;
+  }
+  void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) override {
+    happen();
+    while (!waiting_.empty() && waiting_.front().second <= by) {
+      keys.keyPressed(waiting_.front().first);
+      waiting_.erase(waiting_.begin());
+    }
+  }
+  bool closed() const override {
+    happen();
+    return closed_;
+  }
+  bool takeContinued() override {
+    happen();
+    return std::exchange(continued_, false);
+  }
+
+ private:
+  // Whatever the script holds up to now has happened.
+  void happen() const {
+    while (next_ < script_.size() && kStart + script_[next_].at <= now_) {
+      const Happening& h = script_[next_++];
+      news_ = true;
+      switch (h.what) {
+        case What::Key: waiting_.emplace_back(KeyEvent{{h.character, 0}}, kStart + h.at); break;
+        case What::Signal: break;
+        case What::Close: closed_ = true; break;
+        case What::Continue: continued_ = true; break;
+      }
+    }
+  }
+
+  std::vector<Happening> script_;
+  mutable std::size_t next_ = 0;
+  mutable std::vector<std::pair<KeyEvent, Clock::time_point>> waiting_;
+  mutable bool news_ = false;
+  mutable bool closed_ = false;
+  mutable bool continued_ = false;
+  Clock::time_point now_ = kStart;
+  Clock::duration oversleep_{};
+  int sleeps_ = 0;
+  bool sleptWithoutLimit_ = false;
+};
+
+struct Keys final : KeySink {
+  bool intercept(const KeyEvent&) override { return false; }
+  bool enqueue(Keystroke stroke) override {
+    typed.push_back(stroke.character);
+    return true;
+  }
+  std::uint64_t emptyings() const override { return 0; }
+  void pressed(const GridPress&) override {}
+  std::vector<std::uint8_t> typed;
+};
+
+using What = ScriptedWindow::What;
+
+// A counted wait as the guide makes it: polls until one delivers a key or `limit` have
+// passed, asking for all that are left at once or for one at a time. The polls it let pass,
+// and the keys the last of them delivered.
+struct WaitEnd {
+  std::uint64_t polls = 0;
+  std::vector<std::uint8_t> keys;
+  bool operator==(const WaitEnd&) const = default;
+};
+
+WaitEnd countedWait(PollSleeper& sleeper, ScriptedWindow& window, std::uint64_t limit,
+                    bool oneAtATime) {
+  WaitEnd end;
+  Keys keys;
+  while (end.polls < limit && keys.typed.empty()) {
+    const PollResult turn = sleeper.poll(window, keys, oneAtATime ? 1 : limit - end.polls);
+    if (turn.hostEnded) break;
+    EXPECT_GE(turn.polls, 1u);
+    end.polls += turn.polls;
+  }
+  end.keys = keys.typed;
+  return end;
+}
+
+TEST(PollSleeper, AKeyComesWithTheFirstSlotAtOrAfterItsArrivalAsPollingEachSlotWouldGiveIt) {
+  // A key in the period before slot s: delivered by slot s, or not at all when the wait's
+  // last slot comes first.
+  for (const std::uint64_t limit : {1u, 2u, 5u, 1500u}) {
+    for (const std::uint64_t keySlot : {limit - 1, limit, limit + 1}) {
+      if (keySlot == 0) continue;
+      const auto arrival = milliseconds(keySlot) - microseconds(300);
+      WaitEnd seen[2];
+      for (const bool oneAtATime : {false, true}) {
+        ScriptedWindow window({{arrival, What::Key, 'k'}});
+        PollSleeper sleeper(kStart);
+        seen[oneAtATime] = countedWait(sleeper, window, limit, oneAtATime);
+        if (!oneAtATime) {
+          // Woken by the key and by its slot, or only by the last slot.
+          EXPECT_EQ(window.sleeps(), keySlot <= limit ? 2 : 1) << limit << " " << keySlot;
+        }
+      }
+      const WaitEnd expected = keySlot <= limit ? WaitEnd{keySlot, {'k'}} : WaitEnd{limit, {}};
+      EXPECT_EQ(seen[false], expected) << "limit " << limit << ", key at slot " << keySlot;
+      EXPECT_EQ(seen[true], expected) << "limit " << limit << ", key at slot " << keySlot;
+    }
+  }
+}
+
+TEST(PollSleeper, AKeyOnTheDotOfASlotIsDeliveredByThatSlotAndKeysWithinOnePeriodTogether) {
+  ScriptedWindow window({{milliseconds(7), What::Key, 'a'},
+                         {milliseconds(7) + microseconds(1), What::Key, 'b'},
+                         {milliseconds(7) + microseconds(900), What::Key, 'c'},
+                         {milliseconds(8) + microseconds(1), What::Key, 'd'}});
+  PollSleeper sleeper(kStart);
+  Keys keys;
+  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 7u);
+  EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'a'});
+  keys.typed.clear();
+  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 1u);
+  EXPECT_EQ(keys.typed, (std::vector<std::uint8_t>{'b', 'c'}));
+  keys.typed.clear();
+  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 1u);
+  EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'d'});
+}
+
+TEST(PollSleeper, IdleItSleepsWithoutATimeLimitOrOnceUntilTheLastSlotIsDue) {
+  {
+    ScriptedWindow window({{seconds(3600), What::Key, 'k'}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 3'600'000u);
+    EXPECT_TRUE(window.sleptWithoutLimit());
+    EXPECT_EQ(window.sleeps(), 1);  // the key came on the dot of its slot
+  }
+  {
+    ScriptedWindow window({});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 60000).polls, 60000u);
+    EXPECT_EQ(window.sleeps(), 1);
+    EXPECT_EQ(window.time(), kStart + seconds(60));
+  }
+}
+
+TEST(PollSleeper, ASignalEndsTheTurnWithTheSlotDueAfterItEvenOneThatCameBeforeTheSleep) {
+  {
+    ScriptedWindow window({{microseconds(5300), What::Signal}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 6u);
+    EXPECT_EQ(window.time(), kStart + milliseconds(6));
+  }
+  {
+    // The signal came while the guide was busy, between its break check and the poll.
+    ScriptedWindow window({{milliseconds(2), What::Signal}});
+    PollSleeper sleeper(kStart);
+    window.busyUntil(kStart + microseconds(2500));
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 3u);
+    EXPECT_FALSE(window.sleptWithoutLimit());
+  }
+  {
+    // Never more than the caller lets pass.
+    ScriptedWindow window({{milliseconds(50), What::Signal}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 20).polls, 20u);
+  }
+}
+
+TEST(PollSleeper, TheSlotsPassedWhileTheGuideWasBusyCountAndAKeyThenComesWithItsOwnSlot) {
+  ScriptedWindow window({{microseconds(4200), What::Key, 'k'}});
+  PollSleeper sleeper(kStart);
+  window.busyUntil(kStart + milliseconds(9));
+  Keys keys;
+  EXPECT_EQ(sleeper.poll(window, keys, 3).polls, 3u);
+  EXPECT_TRUE(keys.typed.empty());
+  EXPECT_EQ(sleeper.poll(window, keys, 100).polls, 2u);  // slot 5
+  EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'k'});
+  EXPECT_EQ(window.sleeps(), 0);
+}
+
+TEST(PollSleeper, AWakeUpMoreThanASecondLateOrAContinuationLongAfterTheTurnBeganCountsAfresh) {
+  {
+    ScriptedWindow window({});
+    PollSleeper sleeper(kStart);
+    window.oversleepBy(milliseconds(1500));
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 1500).polls, 1u);
+    const Clock::time_point resumed = window.time();
+    window.oversleepBy({});
+    EXPECT_EQ(sleeper.poll(window, keys, 1499).polls, 1499u);
+    EXPECT_EQ(window.time(), resumed + milliseconds(1499));
+  }
+  {
+    // Less late than a second: every slot counts.
+    ScriptedWindow window({});
+    PollSleeper sleeper(kStart);
+    window.oversleepBy(milliseconds(900));
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 1500).polls, 1500u);
+  }
+  {
+    ScriptedWindow window({{seconds(30), What::Continue}, {seconds(31), What::Key, 'k'}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 60000).polls, 1u);
+    EXPECT_EQ(sleeper.poll(window, keys, 59999).polls, 1000u);
+    EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'k'});
+  }
+}
+
+TEST(PollSleeper, AClosedWindowEndsTheHostAsleepOrNot) {
+  {
+    ScriptedWindow window({{seconds(5), What::Close}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_TRUE(sleeper.poll(window, keys, kUnboundedPolls).hostEnded);
+    EXPECT_EQ(window.time(), kStart + seconds(5));
+  }
+  {
+    ScriptedWindow window({{milliseconds(1), What::Key, 'k'}, {milliseconds(1), What::Close}});
+    PollSleeper sleeper(kStart);
+    window.busyUntil(kStart + milliseconds(2));
+    Keys keys;
+    EXPECT_TRUE(sleeper.poll(window, keys, 10).hostEnded);
+    EXPECT_TRUE(keys.typed.empty());
+  }
+}
+
+}  // namespace
+}  // namespace rivuk
