@@ -9,7 +9,7 @@ PollResult PollSleeper::poll(Host& host, KeySink& keys, std::uint64_t maxPolls) 
   const std::uint64_t bound = std::max<std::uint64_t>(maxPolls, 1);
   const std::uint64_t first = taken + 1;
   const std::uint64_t last = bound > kUnboundedPolls - taken ? kUnboundedPolls : taken + bound;
-  bool news = false;
+  std::uint64_t signalSlot = 0;  // the slot due when a signal came; 0 before one
   for (;;) {
     if (host.closed()) return PollResult::ended();
     const Clock::time_point now = host.now();
@@ -19,14 +19,14 @@ PollResult PollSleeper::poll(Host& host, KeySink& keys, std::uint64_t maxPolls) 
     // after a signal (the break check after it acts), or else the last one the caller lets
     // pass. It ends the turn when it is due, and takes every key that has arrived by then.
     std::uint64_t slot = last;
-    if (const auto arrived = host.oldestKeyArrival()) {
-      slot = std::min(pacer_.slotFor(*arrived), last);
-    } else if (news) {
-      slot = std::min(pacer_.slotFor(now), last);
-    }
+    if (const auto arrived = host.oldestKeyArrival()) slot = pacer_.slotFor(*arrived);
+    if (signalSlot != 0) slot = std::min(slot, signalSlot);
+    slot = std::min(slot, last);
     const Clock::time_point due = pacer_.dueAt(slot);
     if (now >= due) return finish(host, keys, slot, now);
-    news = host.sleepUntil(due) || news;
+    if (host.sleepUntil(due) && signalSlot == 0) {
+      signalSlot = std::min(pacer_.slotFor(host.now()), last);
+    }
   }
 }
 

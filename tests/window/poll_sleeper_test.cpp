@@ -213,9 +213,10 @@ TEST(PollSleeper, ASignalEndsTheTurnWithTheSlotDueAfterItEvenOneThatCameBeforeTh
   {
     ScriptedWindow window({{microseconds(5300), What::Signal}});
     PollSleeper sleeper(kStart);
+    window.oversleepBy(microseconds(60));  // as every real sleep does, a little
     Keys keys;
     EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 6u);
-    EXPECT_EQ(window.time(), kStart + milliseconds(6));
+    EXPECT_EQ(window.time(), kStart + microseconds(6060));
   }
   {
     // The signal came while the guide was busy, between its break check and the poll.

@@ -4,13 +4,16 @@ no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP 
 ending, no key awaited, status 0); the X server going away under the window (our report on
 standard error, status 1); SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
 screen without a window manager (a window covering the screen); and what the window holds
-while it shows the title: no GL library, at most three threads. The terminal display loads no
-SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
+while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
+an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once; a report that no
+key prompt held (standard input redirected) is on standard error after the window has gone.
+The terminal display loads no SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
 Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
 
 import fcntl
 import os
 import pty
+import random
 import shutil
 import signal
 import struct
@@ -49,10 +52,10 @@ def copy_data(work):
         shutil.copy(os.path.join(data, name), work)
 
 
-def start(work, env):
+def start(work, env, stdin=subprocess.DEVNULL):
     # Standard input and output on /dev/null count as the console: a break would ask for a
     # key at the prompt.
-    return subprocess.Popen([rivuk], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    return subprocess.Popen([rivuk], cwd=work, env=env, stdin=stdin,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
@@ -172,6 +175,81 @@ def hang_up(work, server, display):
     status, err = ended(guide, timeout_s=5)
     check("SIGHUP ends the window with the break's status 0, waiting for no key", status == 0,
           (status, err))
+    check("... and the *Break* that no prompt held is on standard error",
+          err == "*Break*\n", err)
+
+
+def sigterm_at_seeded_moments(work, server, display):
+    # A signal that comes just before the guide falls asleep must still wake it: the title's
+    # wait has no time limit, the species menu's one of a minute.
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    moments = random.Random(1207)
+    late = []
+    for round in range(12):
+        guide = start(work, env)
+        window = window_of(env)
+        if window and round % 2 == 1:
+            subprocess.run(["xdotool", "key", "--window", window, "space"], env=env)
+        time.sleep(moments.uniform(0.0, 0.25))
+        guide.send_signal(signal.SIGTERM)
+        sent = time.monotonic()
+        status, err = ended(guide, timeout_s=5)
+        if window is None or status != 0 or time.monotonic() - sent > 2:
+            late.append((round, window, status, err))
+    check("SIGTERM at seeded moments of an idle wait ends the window at once, status 0",
+          not late, late)
+
+
+def bytes_read(pid):
+    try:
+        with open(f"/proc/{pid}/io") as io:
+            return int(next(line for line in io if line.startswith("rchar")).split()[1])
+    except (OSError, StopIteration):
+        return 0
+
+
+def sigterm_while_a_long_file_is_read(work, server, display):
+    with open(os.path.join(work, "TIMEOUT.DAT"), "wb") as sparse:
+        sparse.truncate(2 << 30)
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    guide = start(work, env)
+    deadline = time.monotonic() + 10
+    while bytes_read(guide.pid) < 100 << 20 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    reading = bytes_read(guide.pid)
+    check("a 2 GB TIMEOUT.DAT in the window: the reading is under way", reading >= 100 << 20,
+          f"{reading} bytes read")
+    guide.send_signal(signal.SIGTERM)
+    sent = time.monotonic()
+    status, err = ended(guide)
+    took = time.monotonic() - sent
+    check("... SIGTERM ends it within 2 s with the break's status 0",
+          status == 0 and took <= 2, (status, f"{took:.2f} s", err))
+
+
+def report_without_prompt(work, server, display):
+    os.remove(os.path.join(work, "TIMEOUT.DAT"))
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    # Standard input redirected: no key prompt holds the report in the window.
+    keys = subprocess.Popen(["sleep", "30"], stdout=subprocess.PIPE)
+    try:
+        status, err = ended(start(work, env, stdin=keys.stdout))
+    finally:
+        keys.kill()
+        keys.wait()
+    check("TIMEOUT.DAT missing, standard input redirected: the window ends with status 53",
+          status == 53, (status, err))
+    check("... and the report is on standard error, on a line of its own",
+          err.startswith("File not found in line ") and err.endswith("\n") and
+          err.count("\n") == 1, err)
+    # With the key prompt up, the report was there to be read; SIGTERM then ends it quietly.
+    guide = start(work, env)
+    window_of(env)
+    time.sleep(0.5)
+    guide.send_signal(signal.SIGTERM)
+    status, err = ended(guide)
+    check("... the prompt held it: SIGTERM at the prompt, status 53, nothing on standard error",
+          status == 53 and err == "", (status, err))
 
 
 def accelerated_when_asked(work, server, display):
@@ -232,6 +310,9 @@ def covering_window(work, server, display):
 
 run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
               with_server("1024x768", hang_up), with_server("1024x768", server_goes_away),
+              with_server("640x480", sigterm_at_seeded_moments),
+              with_server("640x480", sigterm_while_a_long_file_is_read),
+              with_server("640x480", report_without_prompt),
               with_server("640x480", offscreen_when_named),
               with_server("640x480", accelerated_when_asked),
               with_server("1024x768", covering_window))
