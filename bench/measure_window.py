@@ -8,8 +8,6 @@ counts as shown when every sampled pixel of it has the colour rivuk-screenshot g
 
 Usage: python3 bench/measure_window.py RIVUK RIVUK_SCREENSHOT DATA_DIR [ROUNDS]"""
 
-import ctypes
-import ctypes.util
 import os
 import shutil
 import statistics
@@ -21,49 +19,13 @@ import time
 for folder in ("window", "support"):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                     folder))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from images import read_png  # noqa: E402
+from x_pixels import XPixels  # noqa: E402
 from xvfb import start_xvfb  # noqa: E402
 
 SCREEN = (1024, 768)
 WINDOWED = (880, 660)  # the window's size at three screen rows per picture row
-
-
-class XImage(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int)]
-
-
-class Screen:
-    """A connection of our own to the X server, to read pixels of the root window."""
-
-    def __init__(self, display):
-        self.x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XGetImage.restype = ctypes.c_void_p
-        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                     ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
-                                     ctypes.c_int]
-        self.x.XDestroyImage.argtypes = [ctypes.c_void_p]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.x.XOpenDisplay(display.encode())
-        if not self.display:
-            raise RuntimeError(f"cannot open {display}")
-        self.root = self.x.XDefaultRootWindow(self.display)
-
-    def pixel(self, x, y):
-        image = self.x.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
-        if not image:
-            return None
-        # XImage: width, height, xoffset, format, data (char*) at offset 16 on 64-bit Linux.
-        data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p)).contents.value
-        value = ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32)).contents.value
-        self.x.XDestroyImage(image)
-        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
-
-    def close(self):
-        self.x.XCloseDisplay(self.display)
 
 
 def picture_rect(width, height):
@@ -136,7 +98,7 @@ def measure(rivuk, title, folder, rounds, windowed):
     else:
         size, origin = SCREEN, (0, 0)
     name = "in a window" if windowed else "full screen"
-    screen = Screen(display)
+    screen = XPixels(display)
     times, rss, threads, objects = [], 0, 0, []
     try:
         for i in range(rounds):
