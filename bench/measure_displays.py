@@ -4,14 +4,20 @@ the guide costs while it idles at the title picture, on the species menu and on 
 information screen (wake-ups a second of all its threads, from their context switches in
 /proc/PID/task/*/status; the share of one processor, from the nanoseconds in
 /proc/PID/task/*/schedstat, since clock ticks are too coarse; its threads), and the pacing:
-with TIMEOUT.DAT at 1500 polls, how long the species menu left alone takes to fall back to
-the title picture (1.5 s at 1000 polls a second).
+with TIMEOUT.DAT at 1500 polls, how long each screen left alone takes to give way (1.5 s at
+1000 polls a second): the information screen to its category menu, the category menu to the
+species menu, the species menu to the title picture.
 
 The terminal display runs on a pseudo-terminal of 40 x 25 that this script reads directly, so
-a frame counts as presented when its bytes have been written. The window display runs under
-Xvfb and is read with xwd, so its frame times include one xwd dump (the resolution is printed).
+a frame counts as presented when its bytes have been written. The window display runs in a
+window under Xvfb, whose pixels are read straight from the X server: a frame counts as
+presented when a pixel that tells the screens apart shows the new screen's colour.
 
-Usage: python3 bench/measure_displays.py RIVUK DATA_DIR [IDLE_SECONDS] [terminal|window ...]"""
+Each figure is set against its goal: at most 2 wake-ups a second and under 0.05 % of one
+processor idle, each screen giving way within 1 % of 1.5 s.
+
+Usage: python3 bench/measure_displays.py RIVUK DATA_DIR [IDLE_SECONDS] [terminal|window ...]
+(IDLE_SECONDS: how long each idle screen is watched, 20 unless told)"""
 
 import fcntl
 import os
@@ -30,10 +36,15 @@ import time
 for folder in ("window", "support"):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
                                     folder))
-from images import rgb, xwd_pixel  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x_pixels import XPixels  # noqa: E402
 from xvfb import start_xvfb  # noqa: E402
 
 KEY_ROUNDS = 20
+# The goals of an idle guide, and of its pacing.
+WAKEUPS_GOAL = 2.0
+SHARE_GOAL = 0.05
+PACING_TOLERANCE = 0.01
 
 
 PACED_LIMIT = 1500
@@ -49,9 +60,22 @@ def data_folder(data, idle_limit):
     return folder
 
 
-def report_pacing(display, seconds):
-    print(f"{display}: species menu left alone ({PACED_LIMIT} polls): back at the title "
-          f"after {seconds:.3f} s")
+# The screens a guide left alone on an information screen passes through, in order.
+FALLBACKS = ("information screen", "category menu", "species menu", "title picture")
+
+
+def verdict(good):
+    return "within the goal" if good else "OVER THE GOAL"
+
+
+def report_pacing(display, shown):
+    """`shown`: when each of FALLBACKS was first shown."""
+    goal = PACED_LIMIT / 1000
+    for left, (screen, at) in enumerate(zip(FALLBACKS[1:], shown[1:])):
+        seconds = at - shown[left]
+        good = abs(seconds - goal) <= goal * PACING_TOLERANCE
+        print(f"{display}: the {FALLBACKS[left]} left alone ({PACED_LIMIT} polls) gives way "
+              f"to the {screen} after {seconds:.3f} s ({verdict(good)})")
 
 
 def thread_totals(pid):
@@ -95,8 +119,10 @@ def report(display, start_s, key_ms, rss, idle, idle_seconds, note=""):
           f"worst {max(key_ms):.1f} ms over {len(key_ms)} keys{note}")
     print(f"{display}: resident memory {rss / 1024:.1f} MiB")
     for screen, (wakeups, share, threads) in idle.items():
-        print(f"{display}: idle on the {screen}: {wakeups:.1f} wake-ups a second, "
-              f"{share:.3f} % of one processor, {threads} threads (over {idle_seconds:g} s)")
+        good = wakeups <= WAKEUPS_GOAL and share < SHARE_GOAL
+        print(f"{display}: idle on the {screen}: {wakeups:.2f} wake-ups a second, "
+              f"{share:.4f} % of one processor, {threads} threads (over {idle_seconds:g} s; "
+              f"{verdict(good)})")
 
 
 class Terminal:
@@ -166,9 +192,13 @@ def measure_terminal_pacing(rivuk, folder):
     try:
         guide.wait_for("▀".encode())
         guide.drain(0.5)
-        guide.press(b" ")
-        shown = guide.wait_for(b"SPORTFISH")
-        report_pacing("terminal", guide.wait_for("▀".encode()) - shown)
+        guide.press(b" 7\r2")
+        # What only each screen shows: the information screen on CHANNEL BASS's fishing areas,
+        # the category menu's header, the species menu's title, the title picture's blocks.
+        shown = [guide.wait_for(b"NORTHEASTERS")]
+        for text in (b"CATAGORY", b"SPORTFISH", "▀".encode()):
+            shown.append(guide.wait_for(text, timeout=5.0))
+        report_pacing("terminal", shown)
     finally:
         guide.stop()
 
@@ -184,7 +214,7 @@ def measure_terminal(rivuk, folders, idle_seconds):
         idle = {"title picture": idle_cost(guide.pid, idle_seconds)}
         rss = resident_kib(guide.pid)
         guide.press(b" 7\r2")
-        guide.wait_for(b"SEASON")
+        guide.wait_for(b"NORTHEASTERS")
         guide.drain(0.5)
         idle["information screen"] = idle_cost(guide.pid, idle_seconds)
         guide.press(b" 4")
@@ -215,7 +245,7 @@ def measure_terminal(rivuk, folders, idle_seconds):
 
 
 def measure_window(rivuk, folders, idle_seconds):
-    for tool in ("Xvfb", "xdotool", "xwd"):
+    for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             print(f"window: not measured, {tool} is not installed")
             return
@@ -225,109 +255,153 @@ def measure_window(rivuk, folders, idle_seconds):
         return
     server, display = started
     env = dict(os.environ, DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    env.pop("WAYLAND_DISPLAY", None)
+    pixels = XPixels(display)
     try:
-        window_measurements(rivuk, folders, idle_seconds, env)
+        screens = window_measurements(rivuk, folders[RESTING_LIMIT], idle_seconds, env, pixels)
+        window_pacing(rivuk, folders[PACED_LIMIT], env, pixels, screens)
     finally:
+        pixels.close()
         server.terminate()
         server.wait()
 
 
-def window_measurements(rivuk, folders, idle_seconds, env):
-    blue, cyan = rgb("0000AA"), rgb("00AAAA")
+WINDOW_SIZE = (880, 660)  # the window at three screen rows per picture row
+TITLE_POINT = (45, 35)    # in the picture's top-left corner: blue on the title picture
+BLUE = (0, 0, 0xAA)
 
-    def window_id():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
-                               env=env, capture_output=True, text=True).stdout.split()
-        return found[-1] if found else None
 
-    def dump(wid):
-        return subprocess.run(["xwd", "-silent", "-id", wid], env=env,
-                              capture_output=True).stdout
+class GuideWindow:
+    """The guide in a window, looked at pixel by pixel."""
 
-    def pixel(wid, x, y):
-        # (45, 35) lies in the top-left corner of the picture of the 880 x 660 window: blue on
-        # the title picture, cyan in the species menu's band.
-        shot = dump(wid)
-        return xwd_pixel(shot, x, y) if shot else None
+    def __init__(self, rivuk, folder, env, pixels):
+        self.env, self.pixels = env, pixels
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wid = None
 
-    def wait_until(test, timeout=10.0):
+    def wait_until(self, test, timeout=10.0):
         end = time.monotonic() + timeout
         while not test():
             if time.monotonic() > end:
                 raise RuntimeError("the window never showed what was awaited")
-            time.sleep(0.001)
+            if self.process.poll() is not None:
+                raise RuntimeError("the guide ended")
         return time.monotonic()
 
-    def start_guide(folder):
-        return subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def title_shown():
+    def title_shown(self):
         # Looked for afresh each time: the first window found may not be mapped yet.
-        nonlocal wid
-        wid = window_id()
-        return wid is not None and pixel(wid, 45, 35) == blue
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        self.wid = int(found[-1]) if found else None
+        return self.wid is not None and self.pixel(TITLE_POINT) == BLUE
 
-    wid = None
-    guide = start_guide(folders[PACED_LIMIT])
-    try:
-        wait_until(title_shown)
-        time.sleep(0.5)
-        subprocess.run(["xdotool", "key", "--window", wid, "space"], env=env)
-        shown = wait_until(lambda: pixel(wid, 45, 35) == cyan)
-        report_pacing("window", wait_until(lambda: pixel(wid, 45, 35) == blue) - shown)
-    finally:
-        guide.terminate()
-        guide.wait()
+    def pixel(self, point):
+        return self.pixels.pixel(*point, drawable=self.wid)
 
-    wid = None
-    start = time.monotonic()
-    guide = start_guide(folders[RESTING_LIMIT])
+    def grab(self):
+        return self.pixels.grab(self.wid, *WINDOW_SIZE)
+
+    def settled(self, seconds=0.3):
+        """The window's pixels once they have stayed the same for `seconds`."""
+        last, since = self.grab(), time.monotonic()
+        while time.monotonic() - since < seconds:
+            time.sleep(0.02)
+            now = self.grab()
+            if now != last:
+                last, since = now, time.monotonic()
+        return last
+
+    def press(self, key):
+        self.pixels.key(key, self.wid)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def telling_point(looks, screen):
+    """A pixel of the window where `screen` has a colour no other screen of `looks` has there,
+    and that colour."""
+    shown, others = looks[screen], [look for name, look in looks.items() if name != screen]
+    for i in range(0, len(shown), 4):
+        if all(shown[i:i + 4] != other[i:i + 4] for other in others):
+            value = int.from_bytes(shown[i:i + 4], "little")
+            colour = ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+            return (i // 4 % WINDOW_SIZE[0], i // 4 // WINDOW_SIZE[0]), colour
+    raise RuntimeError(f"nothing tells the {screen} from the other screens")
+
+
+def window_measurements(rivuk, folder, idle_seconds, env, pixels):
+    """Start, idle cost, memory and key to frame; returns what each screen looks like."""
+    guide = GuideWindow(rivuk, folder, env, pixels)
     try:
-        title = wait_until(title_shown)
-        time.sleep(1.0)
-        idle = {"title picture": idle_cost(guide.pid, idle_seconds)}
-        rss = resident_kib(guide.pid)
-        dump_start = time.monotonic()
-        dump(wid)
-        dump_ms = (time.monotonic() - dump_start) * 1000
-        subprocess.run(["xdotool", "key", "--window", wid, "space"], env=env)
-        wait_until(lambda: pixel(wid, 45, 35) == cyan)
-        time.sleep(0.5)
-        idle["species menu"] = idle_cost(guide.pid, idle_seconds)
-        menu = dump(wid)
-        for key in ("7", "Return", "2"):
-            subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
-            time.sleep(0.1)
-        time.sleep(0.5)
-        idle["information screen"] = idle_cost(guide.pid, idle_seconds)
-        for key in ("space", "4"):
-            subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
-            time.sleep(0.1)
-        wait_until(lambda: dump(wid) == menu)
+        title = guide.wait_until(guide.title_shown)
+        looks = {"title picture": guide.settled()}
+        idle = {"title picture": idle_cost(guide.process.pid, idle_seconds)}
+        rss = resident_kib(guide.process.pid)
+        guide.press("space")
+        looks["species menu"] = guide.settled()
+        idle["species menu"] = idle_cost(guide.process.pid, idle_seconds)
+        guide.press("7")
+        guide.press("Return")
+        looks["category menu"] = guide.settled()
+        guide.press("2")
+        looks["information screen"] = guide.settled()
+        idle["information screen"] = idle_cost(guide.process.pid, idle_seconds)
+        guide.press("space")
+        guide.press("4")
+        menu_point, menu_colour = telling_point(looks, "species menu")
+        guide.wait_until(lambda: guide.pixel(menu_point) == menu_colour)
+        point, category_colour = telling_point(looks, "category menu")
         key_ms = []
         for _ in range(KEY_ROUNDS):
             # "7" is typed blind and changes nothing; Enter brings the category menu, and
-            # "4" the species menu back. A frame counts when the window's dump changes.
-            subprocess.run(["xdotool", "key", "--window", wid, "7"], env=env)
+            # "4" the species menu back.
+            guide.press("7")
             time.sleep(0.05)
-            menu = dump(wid)
             pressed = time.monotonic()
-            subprocess.run(["xdotool", "key", "--window", wid, "Return"], env=env)
-            shown = wait_until(lambda: dump(wid) != menu)
-            key_ms.append((shown - pressed) * 1000)
-            subprocess.run(["xdotool", "key", "--window", wid, "4"], env=env)
-            wait_until(lambda: dump(wid) == menu)
-        report("window", title - start, key_ms, rss, idle, idle_seconds,
-               f" (each look at the window takes about {dump_ms:.0f} ms)")
+            guide.press("Return")
+            key_ms.append((guide.wait_until(lambda: guide.pixel(point) == category_colour) -
+                           pressed) * 1000)
+            guide.press("4")
+            guide.wait_until(lambda: guide.pixel(menu_point) == menu_colour)
+        look_start = time.monotonic()
+        for _ in range(100):
+            guide.pixel(point)
+        look_ms = (time.monotonic() - look_start) * 10
+        report("window", title - guide.started, key_ms, rss, idle, idle_seconds,
+               f" (one look at a pixel takes {look_ms:.2f} ms)")
+        return looks
     finally:
-        guide.terminate()
-        guide.wait()
+        guide.stop()
+
+
+def window_pacing(rivuk, folder, env, pixels, looks):
+    guide = GuideWindow(rivuk, folder, env, pixels)
+    try:
+        guide.wait_until(guide.title_shown)
+        time.sleep(0.5)
+        points = [telling_point(looks, screen) for screen in FALLBACKS]
+        # Keys far enough apart that each screen is drawn as it comes: the window draws no
+        # more frames than the display shows, so a screen that gives way within a frame's time
+        # would be seen late.
+        for key in ("space", "7", "Return"):
+            guide.press(key)
+            time.sleep(0.05)
+        guide.press("2")
+        shown = []
+        for point, colour in points:
+            shown.append(guide.wait_until(lambda: guide.pixel(point) == colour, timeout=5.0))
+        report_pacing("window", shown)
+    finally:
+        guide.stop()
 
 
 def main():
     rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
-    idle_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 5.0
+    idle_seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
     displays = sys.argv[4:] or ["terminal", "window"]
     folders = {limit: data_folder(data, limit) for limit in (PACED_LIMIT, RESTING_LIMIT)}
     try:

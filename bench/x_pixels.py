@@ -1,6 +1,7 @@
-"""Pixels read straight from an X server (XGetImage through ctypes), for the measurements of
-the window display: one pixel costs a round trip to the server, well under a millisecond, and a
-whole window a few milliseconds."""
+"""Pixels read straight from an X server (XGetImage through ctypes), and keys typed into it
+(XTest), for the measurements of the window display: one pixel costs a round trip to the
+server, well under a millisecond, a whole window a few milliseconds, and a key is sent as soon
+as it is asked for (xdotool's own start takes ten milliseconds and more)."""
 
 import ctypes
 import ctypes.util
@@ -37,6 +38,17 @@ class XPixels:
         if not self.display:
             raise RuntimeError(f"cannot open {display}")
         self.root = self.x.XDefaultRootWindow(self.display)
+        self.xtest = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+        self.x.XStringToKeysym.restype = ctypes.c_ulong
+        self.x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                          ctypes.c_ulong]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
     def _image(self, drawable, x, y, width, height):
         image = self.x.XGetImage(self.display, self.root if drawable is None else drawable,
@@ -61,6 +73,15 @@ class XPixels:
     def grab(self, drawable, width, height):
         """All of a window's pixels, 32 bits each, row after row; None when it cannot be read."""
         return self._image(drawable, 0, 0, width, height)
+
+    def key(self, name, window):
+        """Types the key of keysym `name` ("space", "Return", "7") into `window`: the focus
+        goes there, the key goes down and up, and the server has the events when this returns."""
+        code = self.x.XKeysymToKeycode(self.display, self.x.XStringToKeysym(name.encode()))
+        self.x.XSetInputFocus(self.display, window, 1, 0)  # RevertToPointerRoot, CurrentTime
+        for down in (1, 0):
+            self.xtest.XTestFakeKeyEvent(self.display, code, down, 0)
+        self.x.XSync(self.display, 0)
 
     def close(self):
         self.x.XCloseDisplay(self.display)
