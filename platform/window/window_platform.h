@@ -1,7 +1,8 @@
 #pragma once
 // The window display: an SDL2 window, full screen unless asked otherwise, that shows the
 // display state as the colour display did (through the shared renderer), turns SDL key
-// events into PC keystrokes, and paces the keyboard polls at 1000 a second.
+// events into PC keystrokes, and counts the keyboard polls at 1000 a second, sleeping through
+// those that find no key (see PollSleeper).
 //
 // It ends as the terminal display does on SIGINT, SIGTERM and SIGHUP (see WindowSignals). When
 // the connection to its display breaks (the X server goes away), the guide ends as on a

@@ -620,14 +620,12 @@ std::optional<WindowScreen::Clock::time_point> WindowScreen::oldestKeyArrival() 
 
 void WindowScreen::takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out) {
   std::lock_guard lock(mutex_);
-  const auto count = static_cast<std::size_t>(
-      std::find_if(keyArrivals_.begin(), keyArrivals_.end(),
-                   [by](Clock::time_point at) { return at > by; }) -
-      keyArrivals_.begin());
-  const auto end = keys_.begin() + static_cast<std::ptrdiff_t>(count);
-  out.insert(out.end(), keys_.begin(), end);
-  keys_.erase(keys_.begin(), end);
-  keyArrivals_.erase(keyArrivals_.begin(), keyArrivals_.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto later = std::find_if(keyArrivals_.begin(), keyArrivals_.end(),
+                                  [by](Clock::time_point at) { return at > by; });
+  const auto taken = keys_.begin() + (later - keyArrivals_.begin());
+  out.insert(out.end(), keys_.begin(), taken);
+  keys_.erase(keys_.begin(), taken);
+  keyArrivals_.erase(keyArrivals_.begin(), later);
 }
 
 void WindowScreen::close() {

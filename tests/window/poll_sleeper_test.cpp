@@ -49,8 +49,7 @@ class ScriptedWindow final : public PollSleeper::Host {
     if (std::exchange(news_, false)) return true;  // news before the sleep ends it at once
     ++sleeps_;
     if (until == Clock::time_point::max()) sleptWithoutLimit_ = true;
-    const Clock::time_point woken =
-        until == Clock::time_point::max() ? until : until + oversleep_;
+    const Clock::time_point woken = until == Clock::time_point::max() ? until : until + oversleep_;
     if (next_ < script_.size() && kStart + script_[next_].at <= woken) {
       now_ = std::max(now_, kStart + script_[next_].at);
       happen();
