@@ -303,10 +303,12 @@ class GuideWindow:
     def grab(self):
         return self.pixels.grab(self.wid, *WINDOW_SIZE)
 
-    def settled(self, seconds=0.3):
-        """The window's pixels once they have stayed the same for `seconds`."""
+    def settled(self, unlike=None, seconds=0.3):
+        """The window's pixels once they differ from `unlike` (the screen before a key) and
+        have stayed the same for `seconds`."""
+        self.wait_until(lambda: self.grab() not in (None, unlike))
         last, since = self.grab(), time.monotonic()
-        while time.monotonic() - since < seconds:
+        while last is None or time.monotonic() - since < seconds:
             time.sleep(0.02)
             now = self.grab()
             if now != last:
@@ -342,13 +344,13 @@ def window_measurements(rivuk, folder, idle_seconds, env, pixels):
         idle = {"title picture": idle_cost(guide.process.pid, idle_seconds)}
         rss = resident_kib(guide.process.pid)
         guide.press("space")
-        looks["species menu"] = guide.settled()
+        looks["species menu"] = guide.settled(unlike=looks["title picture"])
         idle["species menu"] = idle_cost(guide.process.pid, idle_seconds)
         guide.press("7")
         guide.press("Return")
-        looks["category menu"] = guide.settled()
+        looks["category menu"] = guide.settled(unlike=looks["species menu"])
         guide.press("2")
-        looks["information screen"] = guide.settled()
+        looks["information screen"] = guide.settled(unlike=looks["category menu"])
         idle["information screen"] = idle_cost(guide.process.pid, idle_seconds)
         guide.press("space")
         guide.press("4")
