@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace rivuk {
 namespace {
@@ -54,7 +57,15 @@ int onIoError(Display*) {
 }  // namespace
 
 std::unique_ptr<X11Probe> X11Probe::open() {
+  // A server too busy to take the connections waiting for it refuses more for a moment
+  // (EAGAIN): that is no reason to say it does not answer.
+  constexpr int kBusyTries = 20;
+  constexpr std::chrono::milliseconds kBusyPause{25};
   Display* display = XOpenDisplay(nullptr);
+  for (int i = 1; !display && errno == EAGAIN && i < kBusyTries; ++i) {
+    std::this_thread::sleep_for(kBusyPause);
+    display = XOpenDisplay(nullptr);
+  }
   if (!display) return nullptr;
   // Should the server go away meanwhile, closing this connection returns as any call does.
   XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);

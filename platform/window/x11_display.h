@@ -16,7 +16,7 @@ struct X11Facts {
 // last client leaves starts afresh, which takes it a while.
 class X11Probe {
  public:
-  // Null when no server answers.
+  // Null when no server answers (one that is only busy is given half a second).
   static std::unique_ptr<X11Probe> open();
   ~X11Probe();
   X11Probe(const X11Probe&) = delete;
