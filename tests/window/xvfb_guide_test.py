@@ -17,8 +17,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from images import read_png, read_xwd, rgb  # noqa: E402
+from images import rgb  # noqa: E402
 from checks import Checks  # noqa: E402
+import guide_window  # noqa: E402
+from guide_window import Window, picture_rect, wait_for_screen  # noqa: E402
 from xvfb import start_xvfb as start_x_server  # noqa: E402
 
 SKIP = 77
@@ -41,87 +43,8 @@ def start_xvfb(size):
     return started
 
 
-def picture_rect(width, height):
-    """Where the window puts the 320 x 200 picture: whole rows, 4:3, centred."""
-    scale = max(1, height // 200)
-    while scale > 1 and (200 * scale * 4 + 1) // 3 > width:
-        scale -= 1
-    picture_width = (200 * scale * 4 + 1) // 3
-    return (width - picture_width) // 2, (height - 200 * scale) // 2, picture_width, scale
-
-
-class Window:
-    def __init__(self, display, env):
-        self.display = display
-        self.env = env
-        self.id = None
-
-    def find(self, timeout_s=10):
-        end = time.time() + timeout_s
-        while time.time() < end:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
-                                   env=self.env, capture_output=True, text=True).stdout.split()
-            if found:
-                self.id = found[-1]
-                return True
-            time.sleep(0.1)
-        return False
-
-    def grab(self):
-        dump = subprocess.run(["xwd", "-silent", "-id", self.id], env=self.env,
-                              capture_output=True).stdout
-        if not dump:
-            # SDL may open its window anew while it sets up drawing: look for it again.
-            self.find(timeout_s=1)
-            return None
-        return read_xwd(dump)
-
-    def keys(self, *names):
-        subprocess.run(["xdotool", "key", "--window", self.id, *names], env=self.env)
-
-
-def picture_pixels(image):
-    """The 320 x 200 picture as the window shows it, read at each pixel's centre."""
-    x0, y0, width, scale = picture_rect(image.width, image.height)
-    return [image.at(x0 + (2 * px + 1) * width // 640, y0 + py * scale + scale // 2)
-            for py in range(200) for px in range(320)]
-
-
 def expected_pixels(keys):
-    """The same screen from rivuk-screenshot, its 240 rows back to the 200 of the picture."""
-    out = os.path.join(work, "expected.png")
-    subprocess.run([screenshot, "--keys", keys, out], cwd=work, check=True)
-    shot = read_png(out)
-    return [shot.at(px, (py * 6 + 4) // 5) for py in range(200) for px in range(320)]
-
-
-def blended_with_neighbour(shown, expected, i):
-    """Where picture columns are under 2.5 screen pixels wide, a column's centre pixel may be
-    blended with the column beside it: each channel lies between the two columns' values."""
-    x = i % 320
-    for n in (i - 1, i + 1):
-        if n // 320 != i // 320 or not 0 <= x + n - i < 320:
-            continue
-        if all(min(e, o) - 1 <= c <= max(e, o) + 1
-               for c, e, o in zip(shown[i], expected[i], expected[n])):
-            return True
-    return False
-
-
-def wait_for_screen(window, expected, timeout_s=15, narrow_columns=False):
-    """Waits until the window shows `expected`; returns the last grab and its mismatches."""
-    end = time.time() + timeout_s
-    while True:
-        image = window.grab()
-        mismatches = 320 * 200
-        if image is not None:
-            shown = picture_pixels(image)
-            mismatches = sum(shown[i] != expected[i] and
-                             not (narrow_columns and blended_with_neighbour(shown, expected, i))
-                             for i in range(320 * 200))
-        if mismatches == 0 or time.time() > end:
-            return image, mismatches
-        time.sleep(0.1)
+    return guide_window.expected_pixels(screenshot, work, keys)
 
 
 def colours_in(image, x0, y0, x1, y1):
@@ -157,7 +80,7 @@ try:
 
     # A visit: the title picture, the species menu, CHANNEL BASS's category menu.
     guide = run_guide(env)
-    window = Window(display, env)
+    window = Window(env)
     if check("the window opens full screen", window.find()):
         image, wrong = wait_for_screen(window, expected_pixels(""))
         check("the title picture, pixel for pixel", wrong == 0, f"{wrong} pixels differ")
@@ -200,7 +123,7 @@ try:
     servers.append(server)
     env.update(DISPLAY=display, RIVUK_WINDOWED="1")
     guide = run_guide(env)
-    window = Window(display, env)
+    window = Window(env)
     if window.find():
         image, _ = wait_for_screen(window, expected_pixels(""))
         check("RIVUK_WINDOWED=1 opens an 880 x 660 window",
