@@ -47,10 +47,4 @@ std::uint64_t PollPacer::take(std::uint64_t slot, Clock::time_point now) {
   return polls;
 }
 
-PollPacer::Clock::time_point PollPacer::nextDue(Clock::time_point now) {
-  const std::uint64_t slot = last_ + 1;
-  take(slot, now);
-  return dueAt(last_);
-}
-
 }  // namespace rivuk

@@ -45,9 +45,6 @@ class PollPacer {
   // at `now`, and the slots start afresh from it.
   std::uint64_t take(std::uint64_t slot, Clock::time_point now);
 
-  // One poll at a time: when the next poll is due, given the time now; takes it.
-  Clock::time_point nextDue(Clock::time_point now);
-
  private:
   Clock::time_point start_;
   std::chrono::microseconds period_;

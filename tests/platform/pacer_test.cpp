@@ -7,25 +7,31 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// One poll at a time: take the next slot, then wait until it is due.
+PollPacer::Clock::time_point nextDue(PollPacer& pacer, PollPacer::Clock::time_point now) {
+  pacer.take(pacer.lastSlot() + 1, now);
+  return pacer.dueAt(pacer.lastSlot());
+}
+
 TEST(PollPacer, PollsFallDueOnAFixedGridThatLatenessDoesNotShift) {
   const PollPacer::Clock::time_point start{};
   PollPacer pacer(start);
-  EXPECT_EQ(pacer.nextDue(start), start + milliseconds(1));
-  EXPECT_EQ(pacer.nextDue(start + milliseconds(1)), start + milliseconds(2));
+  EXPECT_EQ(nextDue(pacer, start), start + milliseconds(1));
+  EXPECT_EQ(nextDue(pacer, start + milliseconds(1)), start + milliseconds(2));
   // Three milliseconds late: the next polls are already due, and the grid stays put.
-  EXPECT_EQ(pacer.nextDue(start + milliseconds(5)), start + milliseconds(3));
-  EXPECT_EQ(pacer.nextDue(start + milliseconds(5)), start + milliseconds(4));
-  EXPECT_EQ(pacer.nextDue(start + milliseconds(5)), start + milliseconds(5));
-  EXPECT_EQ(pacer.nextDue(start + milliseconds(5)), start + milliseconds(6));
+  EXPECT_EQ(nextDue(pacer, start + milliseconds(5)), start + milliseconds(3));
+  EXPECT_EQ(nextDue(pacer, start + milliseconds(5)), start + milliseconds(4));
+  EXPECT_EQ(nextDue(pacer, start + milliseconds(5)), start + milliseconds(5));
+  EXPECT_EQ(nextDue(pacer, start + milliseconds(5)), start + milliseconds(6));
 }
 
 TEST(PollPacer, FarBehindItStartsAfresh) {
   const PollPacer::Clock::time_point start{};
   PollPacer pacer(start);
-  pacer.nextDue(start);
+  nextDue(pacer, start);
   const auto late = start + std::chrono::seconds(30);
-  EXPECT_EQ(pacer.nextDue(late), late);
-  EXPECT_EQ(pacer.nextDue(late), late + milliseconds(1));
+  EXPECT_EQ(nextDue(pacer, late), late);
+  EXPECT_EQ(nextDue(pacer, late), late + milliseconds(1));
 }
 
 using std::chrono::microseconds;
