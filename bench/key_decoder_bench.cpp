@@ -32,7 +32,7 @@ void typing(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto key : keys) {
       decoder.feed(bytesOf(key), kNow, out);
-      benchmark::DoNotOptimize(out.keys.data());
+      benchmark::DoNotOptimize(out.data());
       out.clear();
     }
   }
@@ -48,7 +48,7 @@ void paste(benchmark::State& state) {
   DecodedInput out;
   for (auto _ : state) {
     decoder.feed(bytesOf(text), kNow, out);
-    benchmark::DoNotOptimize(out.keys.data());
+    benchmark::DoNotOptimize(out.data());
     out.clear();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -180,18 +180,6 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now
   }
 }
 
-std::vector<KeyEvent> KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now) {
-  DecodedInput out;
-  feed(bytes, now, out);
-  return std::move(out.keys);
-}
-
-std::vector<KeyEvent> KeyDecoder::expire(Clock::time_point now) {
-  DecodedInput out;
-  expire(now, out);
-  return std::move(out.keys);
-}
-
 void KeyDecoder::expire(Clock::time_point now, DecodedInput& out) {
   const auto due = deadline();
   if (!due || now < *due) return;
@@ -236,7 +224,7 @@ bool KeyDecoder::keep(std::uint8_t byte, std::size_t bound) {
 }
 
 void KeyDecoder::emit(std::optional<KeyEvent> event, DecodedInput& out) {
-  if (event) out.keys.push_back(*event);
+  if (event) out.emplace_back(*event);
 }
 
 void KeyDecoder::abandon(std::uint8_t byte, DecodedInput& out) {
@@ -448,7 +436,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     std::string answer = "\x1b[";
     answer.append(body.begin(), body.end());
     answer += static_cast<char>(final);
-    out.answers.push_back(std::move(answer));
+    out.emplace_back(TerminalAnswer{std::move(answer)});
     return;
   }
   Parameters p;
@@ -464,8 +452,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     e.released = final == 'm';
     e.motion = (b & 32) != 0;
     e.modifiers = {(b & 4) != 0, (b & 16) != 0, (b & 8) != 0};
-    e.keysBefore = out.keys.size();
-    out.pointers.push_back(e);
+    out.emplace_back(e);
     return;
   }
   if (marker != 0) return;
@@ -486,7 +473,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     event = named(*key, m);
   }
   if (event) {
-    out.keys.push_back(*event);
+    out.emplace_back(*event);
     return;
   }
   emitTerminfoKey(final, out);
@@ -515,7 +502,7 @@ void KeyDecoder::dispatchString(DecodedInput& out) {
   std::string answer = "\x1b_";
   answer.append(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(keptLength_));
   answer += "\x1b\\";
-  out.answers.push_back(std::move(answer));
+  out.emplace_back(TerminalAnswer{std::move(answer)});
 }
 
 bool KeyDecoder::emitTerminfoKey(std::uint8_t final, DecodedInput& out) {
@@ -527,7 +514,7 @@ bool KeyDecoder::emitTerminfoKey(std::uint8_t final, DecodedInput& out) {
     if (k.bytes == bytes) {
       KeyEvent event = k.event;
       event.alt = event.alt || alt_;
-      out.keys.push_back(event);
+      out.emplace_back(event);
       return true;
     }
   }

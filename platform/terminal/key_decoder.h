@@ -2,9 +2,10 @@
 // Terminal input as PC keystrokes. A byte-at-a-time state machine splits what the terminal
 // sends into characters (UTF-8), control sequences (CSI, SS3, in their 7-bit and C1 forms)
 // and control strings (OSC, DCS, APC, PM, SOS), and a table of ours turns each key among them
-// into the keystroke a PC keyboard gives for it. Mouse reports and the answers to the start's
-// questions come out beside the keys. Bytes and time are the only inputs: no I/O, no library
-// state, no globals, so the decoding is tested and fuzzed without a terminal or a clock.
+// into the keystroke a PC keyboard gives for it. Keys, mouse reports and the answers to the
+// start's questions come out as one stream, in the order the terminal sent them. Bytes and
+// time are the only inputs: no I/O, no library state, no globals, so the decoding is tested
+// and fuzzed without a terminal or a clock.
 //
 // Every state holds a bounded number of bytes; a sequence that is malformed or longer than any
 // a terminal sends for a key is dropped whole. A lone Escape (and Alt sent as an Escape before
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/keystroke.h"
@@ -38,23 +40,20 @@ struct PointerEvent {
   bool released = false;
   bool motion = false;
   Modifiers modifiers;
-  // How many of the keys decoded with it came before it, so that the two keep their order.
-  std::size_t keysBefore = 0;
   friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
 
-// What some bytes completed, in the order they came within each kind.
-struct DecodedInput {
-  std::vector<KeyEvent> keys;
-  std::vector<PointerEvent> pointers;
-  // Answers to the start's questions, whole, in their 7-bit form ("ESC [ ? 62 ; 4 c").
-  std::vector<std::string> answers;
-  void clear() {
-    keys.clear();
-    pointers.clear();
-    answers.clear();
-  }
+// An answer to one of the start's questions, whole, in its 7-bit form ("ESC [ ? 62 ; 4 c").
+struct TerminalAnswer {
+  std::string text;
+  friend bool operator==(const TerminalAnswer&, const TerminalAnswer&) = default;
 };
+
+// One thing the terminal sent: a key, a mouse report or an answer.
+using DecodedEvent = std::variant<KeyEvent, PointerEvent, TerminalAnswer>;
+
+// What some bytes completed, in the order the terminal sent it.
+using DecodedInput = std::vector<DecodedEvent>;
 
 class KeyDecoder {
  public:
@@ -74,10 +73,6 @@ class KeyDecoder {
   void feed(std::span<const std::uint8_t> bytes, Clock::time_point now, DecodedInput& out);
   // Settles what waits once its wait has run out by `now`.
   void expire(Clock::time_point now, DecodedInput& out);
-
-  // The same, for callers that want the keys alone.
-  std::vector<KeyEvent> feed(std::span<const std::uint8_t> bytes, Clock::time_point now);
-  std::vector<KeyEvent> expire(Clock::time_point now);
 
   // Until when bytes wait for the rest of their sequence; nullopt when none wait.
   std::optional<Clock::time_point> deadline() const;

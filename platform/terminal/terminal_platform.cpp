@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "platform/display_rules.h"
 #include "platform/key_backlog.h"
@@ -255,9 +256,13 @@ void TerminalPlatform::probe() {
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
     decoded_.clear();
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
-    for (const std::string& answer : decoded_.answers) replies.take(answer);
-    // Keys typed meanwhile are handed on at the first poll.
-    typedWhileProbing_.insert(typedWhileProbing_.end(), decoded_.keys.begin(), decoded_.keys.end());
+    for (const DecodedEvent& event : decoded_) {
+      if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
+        replies.take(answer->text);
+      } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
+        typedWhileProbing_.push_back(*key);  // handed on at the first poll
+      }
+    }
   }
   features_ = replies.features();
 }
@@ -270,19 +275,18 @@ void TerminalPlatform::decode(const DisplayState& display, std::span<const std::
 }
 
 void TerminalPlatform::deliver(const DisplayState& display, KeySink& keys) {
-  // Answers the start did not wait for are no keys. Presses go in their place among the keys.
-  std::size_t next = 0;
-  for (const PointerEvent& pointer : decoded_.pointers) {
-    for (; next < pointer.keysBefore && next < decoded_.keys.size(); ++next) {
-      backlog_.press(decoded_.keys[next], keys);
-    }
-    if (const auto cell = pressOf(display, pointer)) {
-      backlog_.press(*cell, keys);
+  // Answers the start did not wait for are no keys.
+  for (const DecodedEvent& event : decoded_) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      backlog_.press(*key, keys);
       ++keysArrived_;
+    } else if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
+      if (const auto cell = pressOf(display, *pointer)) {
+        backlog_.press(*cell, keys);
+        ++keysArrived_;
+      }
     }
   }
-  for (; next < decoded_.keys.size(); ++next) backlog_.press(decoded_.keys[next], keys);
-  keysArrived_ += decoded_.keys.size();
   decoded_.clear();
 }
 

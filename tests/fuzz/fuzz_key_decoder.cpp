@@ -3,7 +3,7 @@
 // one byte a read, at one instant. Any bytes must decode without a crash, an out-of-bounds
 // access or a hang; no key may come from nothing; once every wait for the rest of a sequence
 // has run out nothing is left waiting; and both feeds give the same keys, mouse reports and
-// answers, since the decoder decides nothing by how the bytes were split.
+// answers in the same order, since the decoder decides nothing by how the bytes were split.
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,10 +38,6 @@ void expireAll(KeyDecoder& decoder, DecodedInput& out) {
   }
 }
 
-bool sameOutput(const DecodedInput& a, const DecodedInput& b) {
-  return a.keys == b.keys && a.pointers == b.pointers && a.answers == b.answers;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,14 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DecodedInput wholeOut;
   whole.feed(bytes, kStart, wholeOut);
   expireAll(whole, wholeOut);
-  if (wholeOut.keys.size() + wholeOut.pointers.size() + wholeOut.answers.size() > bytes.size()) {
-    std::abort();
-  }
+  if (wholeOut.size() > bytes.size()) std::abort();
 
   KeyDecoder split(keys);
   DecodedInput splitOut;
   for (std::size_t i = 0; i < bytes.size(); ++i) split.feed(bytes.subspan(i, 1), kStart, splitOut);
   expireAll(split, splitOut);
-  if (!sameOutput(wholeOut, splitOut)) std::abort();
+  if (wholeOut != splitOut) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/pc_keys.h"
+#include "tests/terminal/decoded_events.h"
 #include "platform/terminal/terminfo_keys.h"
 
 namespace rivuk {
@@ -17,8 +18,8 @@ const Clock::time_point kStart{};
 std::vector<KeyEvent> decode(const char* term, std::string_view bytes) {
   KeyDecoder decoder(terminfoKeysFor(term));
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  auto events = decoder.feed(std::span(data, bytes.size()), kStart);
-  const auto late = decoder.expire(kStart + KeyDecoder::kEscapeWait);
+  auto events = keysFed(decoder, std::span(data, bytes.size()), kStart);
+  const auto late = keysExpired(decoder, kStart + KeyDecoder::kEscapeWait);
   events.insert(events.end(), late.begin(), late.end());
   return events;
 }
@@ -29,10 +30,10 @@ std::vector<KeyEvent> decodeByteByByte(const char* term, std::string_view bytes)
   std::vector<KeyEvent> events;
   for (const char c : bytes) {
     const auto b = static_cast<std::uint8_t>(c);
-    const auto some = decoder.feed(std::span(&b, 1), kStart);
+    const auto some = keysFed(decoder, std::span(&b, 1), kStart);
     events.insert(events.end(), some.begin(), some.end());
   }
-  const auto late = decoder.expire(kStart + KeyDecoder::kEscapeWait);
+  const auto late = keysExpired(decoder, kStart + KeyDecoder::kEscapeWait);
   events.insert(events.end(), late.begin(), late.end());
   return events;
 }
@@ -205,11 +206,11 @@ TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
   KeyDecoder decoder;
   const std::uint8_t first[] = {0x1b, '[', '2'};
   const std::uint8_t second[] = {'\'', 'P', 'a'};
-  EXPECT_TRUE(decoder.feed(first, kStart).empty());
-  EXPECT_EQ(decoder.feed(second, kStart), std::vector<KeyEvent>{key('a', 30)});
+  EXPECT_TRUE(keysFed(decoder, first, kStart).empty());
+  EXPECT_EQ(keysFed(decoder, second, kStart), std::vector<KeyEvent>{key('a', 30)});
   const std::uint8_t cut[] = {0x1b, '[', '\''};
-  EXPECT_TRUE(decoder.feed(cut, kStart).empty());
-  EXPECT_TRUE(decoder.expire(kStart + KeyDecoder::kEscapeWait).empty());
+  EXPECT_TRUE(keysFed(decoder, cut, kStart).empty());
+  EXPECT_TRUE(keysExpired(decoder, kStart + KeyDecoder::kEscapeWait).empty());
   EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -223,19 +224,20 @@ TEST(KeyDecoder, SeveralKeysInOneReadComeOutInOrder) {
 TEST(KeyDecoder, ALoneEscapeWaitsForTheRestOfASequence) {
   KeyDecoder decoder;
   const std::uint8_t escape[] = {0x1b};
-  EXPECT_TRUE(decoder.feed(escape, kStart).empty());
+  EXPECT_TRUE(keysFed(decoder, escape, kStart).empty());
   ASSERT_TRUE(decoder.deadline().has_value());
   EXPECT_EQ(*decoder.deadline(), kStart + KeyDecoder::kEscapeWait);
-  EXPECT_TRUE(decoder.expire(kStart + KeyDecoder::kEscapeWait / 2).empty());
+  EXPECT_TRUE(keysExpired(decoder, kStart + KeyDecoder::kEscapeWait / 2).empty());
   // The rest of a cursor key arriving in a later read completes it.
   const std::uint8_t rest[] = {'[', 'A'};
-  EXPECT_EQ(decoder.feed(rest, kStart + std::chrono::milliseconds(10)),
+  EXPECT_EQ(keysFed(decoder, rest, kStart + std::chrono::milliseconds(10)),
             std::vector<KeyEvent>{key(224, 72)});
   EXPECT_FALSE(decoder.deadline().has_value());
 
   // Nothing follows: once the wait is over it is the Escape key.
-  EXPECT_TRUE(decoder.feed(escape, kStart).empty());
-  EXPECT_EQ(decoder.expire(kStart + KeyDecoder::kEscapeWait), std::vector<KeyEvent>{key(27, 1)});
+  EXPECT_TRUE(keysFed(decoder, escape, kStart).empty());
+  EXPECT_EQ(keysExpired(decoder, kStart + KeyDecoder::kEscapeWait),
+            std::vector<KeyEvent>{key(27, 1)});
   EXPECT_FALSE(decoder.deadline().has_value());
 }
 
@@ -345,25 +347,26 @@ TEST(KeyDecoder, ALateByteCountsAfterTheWait) {
   KeyDecoder decoder;
   const std::uint8_t escape[] = {0x1b};
   const std::uint8_t a[] = {'a'};
-  EXPECT_TRUE(decoder.feed(escape, kStart).empty());
-  EXPECT_EQ(decoder.feed(a, kStart + KeyDecoder::kEscapeWait),
+  EXPECT_TRUE(keysFed(decoder, escape, kStart).empty());
+  EXPECT_EQ(keysFed(decoder, a, kStart + KeyDecoder::kEscapeWait),
             (std::vector<KeyEvent>{key(27, 1), key('a', 30)}));
 }
 
 TEST(KeyDecoder, MouseReportsAreNoKeys) {
   const DecodedInput sgr = decodeAll("\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<65;3;4M\x1b[<20;1;2M");
-  EXPECT_TRUE(sgr.keys.empty());
-  ASSERT_EQ(sgr.pointers.size(), 4u);
-  EXPECT_EQ(sgr.pointers[0], (PointerEvent{0, 12, 5, false, false, {}}));
-  EXPECT_EQ(sgr.pointers[1], (PointerEvent{0, 12, 5, true, false, {}}));
-  EXPECT_EQ(sgr.pointers[2], (PointerEvent{65, 3, 4, false, false, {}}));
-  EXPECT_EQ(sgr.pointers[3], (PointerEvent{0, 1, 2, false, false, {true, true, false}}));
+  EXPECT_TRUE(keysOf(sgr).empty());
+  const auto pointers = eventsOf<PointerEvent>(sgr);
+  ASSERT_EQ(pointers.size(), 4u);
+  EXPECT_EQ(pointers[0], (PointerEvent{0, 12, 5, false, false, {}}));
+  EXPECT_EQ(pointers[1], (PointerEvent{0, 12, 5, true, false, {}}));
+  EXPECT_EQ(pointers[2], (PointerEvent{65, 3, 4, false, false, {}}));
+  EXPECT_EQ(pointers[3], (PointerEvent{0, 1, 2, false, false, {true, true, false}}));
   // Old reports carry three raw bytes, whatever they are.
   const DecodedInput old = decodeAll(
       "\x1b[M \x1b\x9b"
       "7");
-  EXPECT_EQ(old.keys, std::vector<KeyEvent>{key('7', 8)});
-  EXPECT_TRUE(old.pointers.empty());
+  EXPECT_EQ(keysOf(old), std::vector<KeyEvent>{key('7', 8)});
+  EXPECT_TRUE(eventsOf<PointerEvent>(old).empty());
 }
 
 TEST(KeyDecoder, AnswersToTheStartsQuestionsGoApart) {
@@ -371,21 +374,21 @@ TEST(KeyDecoder, AnswersToTheStartsQuestionsGoApart) {
       "\x1b[?1u"
       "7\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c\x1b_Gi=31;OK\x1b\\"
       "\x1b[6;13;6t\x9b?62c");
-  EXPECT_EQ(in.keys, std::vector<KeyEvent>{key('7', 8)});
+  EXPECT_EQ(keysOf(in), std::vector<KeyEvent>{key('7', 8)});
   const std::vector<std::string> answers = {"\x1b[?1u",
                                             "\x1b[?63;1;2;3;4;6;8;9;15;16;18;21;22;28;29c",
                                             "\x1b_Gi=31;OK\x1b\\", "\x1b[6;13;6t", "\x1b[?62c"};
-  EXPECT_EQ(in.answers, answers);
+  EXPECT_EQ(answersOf(in), answers);
+  // The key keeps its place between the answers.
+  ASSERT_EQ(in.size(), 6u);
+  EXPECT_TRUE(std::holds_alternative<KeyEvent>(in[1]));
 }
 
 TEST(KeyDecoder, KeyStringsFromTerminfoAreKnownToo) {
   const Keystroke f1 = *keyForNamedKey(NamedKey::F1);
   KeyDecoder decoder({{"\x1b[99z", eventFor(f1)}});
   const std::string_view bytes = "\x1b[99z\x1b[98z";
-  EXPECT_EQ(
-      decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                   kStart),
-      std::vector<KeyEvent>{eventFor(f1)});
+  EXPECT_EQ(keysFed(decoder, bytesOf(bytes), kStart), std::vector<KeyEvent>{eventFor(f1)});
 }
 
 }  // namespace

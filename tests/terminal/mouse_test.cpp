@@ -84,8 +84,8 @@ TEST(TerminalMouse, OnlyAScreenTheGuideHasDrawnTakesPresses) {
 }
 
 TEST(TerminalMouse, AReportKeepsItsPlaceAmongTheKeys) {
-  // "1", a press, "2" and a release, then "3", in one read and byte by byte: the presses say
-  // how many of the keys came before them, so that they are handed on in the order typed.
+  // "1", a press, "2" and a release, then "3", in one read and byte by byte: the presses come
+  // out between the keys, in the order typed.
   const std::string bytes = "1\x1b[<0;31;8M2\x1b[<0;31;8m3";
   KeyDecoder whole;
   DecodedInput at_once;
@@ -98,12 +98,13 @@ TEST(TerminalMouse, AReportKeepsItsPlaceAmongTheKeys) {
     bytewise.feed(std::span(&b, 1), KeyDecoder::Clock::time_point{}, one_by_one);
   }
   for (const DecodedInput* in : {&at_once, &one_by_one}) {
-    ASSERT_EQ(in->keys.size(), 3u);
-    ASSERT_EQ(in->pointers.size(), 2u);
-    EXPECT_EQ(in->pointers[0].keysBefore, 1u);
-    EXPECT_FALSE(in->pointers[0].released);
-    EXPECT_EQ(in->pointers[1].keysBefore, 2u);
-    EXPECT_TRUE(in->pointers[1].released);
+    ASSERT_EQ(in->size(), 5u);
+    for (const std::size_t key : {0u, 2u, 4u})
+      EXPECT_TRUE(std::holds_alternative<KeyEvent>((*in)[key]));
+    ASSERT_TRUE(std::holds_alternative<PointerEvent>((*in)[1]));
+    EXPECT_FALSE(std::get<PointerEvent>((*in)[1]).released);
+    ASSERT_TRUE(std::holds_alternative<PointerEvent>((*in)[3]));
+    EXPECT_TRUE(std::get<PointerEvent>((*in)[3]).released);
   }
 }
 

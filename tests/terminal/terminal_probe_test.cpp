@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
+#include "tests/terminal/decoded_events.h"
 
 namespace rivuk {
 namespace {
@@ -20,8 +21,8 @@ std::vector<KeyEvent> probe(ProbeReplies& replies, const std::vector<std::string
     decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(read.data()), read.size()),
                  KeyDecoder::Clock::time_point{}, out);
   }
-  for (const std::string& answer : out.answers) replies.take(answer);
-  return out.keys;
+  for (const std::string& answer : answersOf(out)) replies.take(answer);
+  return keysOf(out);
 }
 
 TEST(TerminalProbe, AnswersTellWhatTheTerminalCanDo) {
