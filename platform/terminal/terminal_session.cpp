@@ -24,8 +24,12 @@ constexpr int kFatalSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
 constexpr std::size_t kRealTimeSlots = 64;
 // Signals that are news for the guide: they wake its sleep and are taken by takeSignals.
 constexpr int kNewsSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT};
+// Signals that stop the process from the terminal: the typed suspend, and a background read
+// or write of the terminal. Each gives the terminal back before the stop.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr std::size_t kSignalCount = std::size(kCrashSignals) + std::size(kFatalSignals) +
-                                     kRealTimeSlots + std::size(kNewsSignals) + 2;
+                                     kRealTimeSlots + std::size(kNewsSignals) +
+                                     std::size(kStopSignals) + 1;
 
 // How long a handler waits for the terminal to take its bytes.
 constexpr long kHandlerWriteLimitNs = 1'000'000'000;
@@ -124,7 +128,9 @@ void resumeModes() {
   writeFromHandler(held.on);
 }
 
-void onSuspend(int) {
+// The stop signals are all blocked while this runs (see installAll), so that the terminal
+// can be written and set also from a background process group.
+void onSuspend(int signal) {
   const int savedErrno = errno;
   if (held.armed.load() && !held.modesOff.exchange(true)) {
     writeFromHandler(held.off);
@@ -135,13 +141,14 @@ void onSuspend(int) {
   struct sigaction stop {};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
-  ::sigaction(SIGTSTP, &stop, &ours);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  ::pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-  ::raise(SIGTSTP);
-  ::sigaction(SIGTSTP, &ours, nullptr);
+  ::sigaction(signal, &stop, &ours);
+  sigset_t stopping;
+  sigemptyset(&stopping);
+  sigaddset(&stopping, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &stopping, nullptr);
+  ::raise(signal);
+  ::pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
+  ::sigaction(signal, &ours, nullptr);
   // Continued: SIGCONT's handler has turned the modes on again, unless no stop came.
   if (held.modesOff.exchange(false)) {
     resumeModes();
@@ -179,10 +186,15 @@ void onNews(int signal) {
   errno = savedErrno;
 }
 
-void install(int signal, void (*handler)(int), int flags, struct sigaction& previous) {
+void install(int signal, void (*handler)(int), int flags, struct sigaction& previous,
+             const sigset_t* mask = nullptr) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (mask != nullptr) {
+    action.sa_mask = *mask;
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   action.sa_flags = flags;
   ::sigaction(signal, &action, &previous);
 }
@@ -210,7 +222,12 @@ void installAll() {
   for (const int signal : kNewsSignals) {
     install(signal, onNews, SA_RESTART, held.previous[slot++]);
   }
-  install(SIGTSTP, onSuspend, SA_RESTART, held.previous[slot++]);
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (const int signal : kStopSignals) sigaddset(&stops, signal);
+  for (const int signal : kStopSignals) {
+    install(signal, onSuspend, SA_RESTART, held.previous[slot++], &stops);
+  }
   ignore(SIGPIPE, held.previous[slot++]);
 }
 
@@ -223,7 +240,7 @@ void uninstallAll() {
     if (signal <= SIGRTMAX) ::sigaction(signal, &held.previous[slot], nullptr);
   }
   for (const int signal : kNewsSignals) ::sigaction(signal, &held.previous[slot++], nullptr);
-  ::sigaction(SIGTSTP, &held.previous[slot++], nullptr);
+  for (const int signal : kStopSignals) ::sigaction(signal, &held.previous[slot++], nullptr);
   // SIGPIPE stays ignored.
 }
 

@@ -144,14 +144,22 @@ for fatal in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGPWR, sig
     fatal_signal(fatal)
 
 
-@scenario()
-def suspended_and_continued(work):
-    how = "SIGTSTP, SIGCONT"
+def suspended_and_continued(stop):
+    """Each signal that stops a process from the terminal gives the terminal back first, and
+    SIGCONT takes it again."""
+    how = f"{stop.name}, SIGCONT"
+
+    @scenario()
+    def case(work):
+        suspend_and_continue(how, stop, work)
+
+
+def suspend_and_continue(how, stop, work):
     job = start_at_title(work)
     try:
         job.send(b" ")
         check(f"{how}: the species menu", job.read_until(b"CHANNEL"))
-        job.signal(signal.SIGTSTP)
+        job.signal(stop)
         deadline = time.monotonic() + LIMIT
         while job.state() != "T" and time.monotonic() < deadline:
             job.read_for(0.02)
@@ -172,6 +180,10 @@ def suspended_and_continued(work):
         restored(how, job)
     finally:
         job.close()
+
+
+for stopping in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+    suspended_and_continued(stopping)
 
 
 def sigterm_at_any_moment_of_an_idle_wait(runs=12):
