@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/display_rules.h"
+#include "platform/host/timespec.h"
 #include "platform/key_backlog.h"
 #include "platform/pacer.h"
 #include "platform/terminal/frame.h"
@@ -161,12 +162,6 @@ TerminalSize windowSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
   return {size.ws_row, size.ws_col};
-}
-
-timespec toTimespec(std::chrono::nanoseconds span) {
-  if (span.count() < 0) span = {};
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-  return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
 }
 
 }  // namespace

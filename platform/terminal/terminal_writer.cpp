@@ -7,18 +7,10 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/host/timespec.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace rivuk {
-namespace {
-
-timespec toTimespec(std::chrono::nanoseconds span) {
-  if (span.count() < 0) span = {};
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-  return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
-}
-
-}  // namespace
 
 void TerminalWriter::send(std::string_view bytes) {
   if (gone_) return;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
-#include "platform/window/utf8.h"
+#include "platform/utf8.h"
 
 namespace rivuk {
 

@@ -4,7 +4,7 @@
 
 #include "platform/pc_keys.h"
 #include "platform/cp437.h"
-#include "platform/window/utf8.h"
+#include "platform/utf8.h"
 
 namespace rivuk {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/break_request.h"
 #include "platform/key_backlog.h"
 #include "platform/window/console_text.h"
-#include "platform/window/poll_sleeper.h"
+#include "platform/poll_sleeper.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_signals.h"
 

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <optional>
 
 #include "platform/graphical_display.h"
+#include "platform/host/timespec.h"
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/key_map.h"
@@ -34,11 +34,6 @@ constexpr int kWindowedRowScale = 3;
 constexpr int kFallbackRefreshHz = 60;
 // SDL's wait with no time limit: with nothing due the SDL thread sleeps until an event.
 constexpr int kNoTimeLimit = -1;
-
-void wake(int fd) {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
-}
 
 // The screen whose display connection is watched; told when it breaks.
 std::atomic<WindowScreen*> watchedScreen{nullptr};
@@ -267,11 +262,8 @@ void WindowScreen::Thread::waitForEvents(int timeout_ms) {
   }
   // Xlib has taken in every event waiting (the last SDL_PollEvent found none), so nothing is
   // missed by waiting on the connection itself.
-  pollfd fds[] = {{connectionFd_, POLLIN, 0}, {shared_.sdlWakeFd_, POLLIN, 0}};
-  if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(shared_.sdlWakeFd_, &count, sizeof count);
-  }
+  pollfd fds[] = {{connectionFd_, POLLIN, 0}, {shared_.sdlWake_.fd(), POLLIN, 0}};
+  if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) shared_.sdlWake_.drain();
 }
 
 void WindowScreen::Thread::closeWindow() {
@@ -307,7 +299,7 @@ void WindowScreen::Thread::run() {
     handOver();
     if (!stop_) drawIfDue(Clock::now());
   }
-  wake(shared_.wakeFd_);  // the guide may be waiting for a window that has gone
+  shared_.wake_.wake();  // the guide may be waiting for a window that has gone
 }
 
 void WindowScreen::Thread::handle(const SDL_Event& event) {
@@ -320,7 +312,7 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
       // The window's close button or the window manager: the console is gone, and the
       // guide's next poll ends the host, with no key prompt.
       shared_.closed_.store(true);
-      wake(shared_.wakeFd_);
+      shared_.wake_.wake();
       break;
     case SDL_KEYDOWN:
       keyDown(event.key);
@@ -418,7 +410,7 @@ void WindowScreen::Thread::handOver() {
   shared_.keys_.insert(shared_.keys_.end(), input_.begin(), input_.end());
   shared_.keyArrivals_.insert(shared_.keyArrivals_.end(), input_.size(), Clock::now());
   input_.clear();
-  wake(shared_.wakeFd_);
+  shared_.wake_.wake();
 }
 
 void WindowScreen::Thread::takeDisplay() {
@@ -535,14 +527,12 @@ void WindowScreen::Thread::drawPicture(const Frame& picture, const WindowLayout&
 std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, void (*raiseBreak)() noexcept,
                                                  std::string& error) {
   std::unique_ptr<WindowScreen> screen(new WindowScreen());
-  screen->wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  screen->sdlWakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (screen->wakeFd_ < 0 || screen->sdlWakeFd_ < 0) {
+  if (!screen->wake_.valid() || !screen->sdlWake_.valid()) {
     error = noWindow(std::string("no eventfd: ") + std::strerror(errno));
     return nullptr;
   }
   // From now on a signal ends the guide our way, even while the window is still opening.
-  screen->signals_.emplace(raiseBreak, screen->wakeFd_);
+  screen->signals_.emplace(raiseBreak, screen->wake_.fd());
   std::promise<std::string> opened;
   std::future<std::string> result = opened.get_future();
   WindowScreen& shared = *screen;
@@ -569,9 +559,6 @@ std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, void (*raiseBr
 WindowScreen::~WindowScreen() {
   close();
   signals_.reset();  // before the descriptor its handlers write goes
-  for (const int fd : {wakeFd_, sdlWakeFd_}) {
-    if (fd >= 0) ::close(fd);
-  }
 }
 
 void WindowScreen::show(const DisplayState& display) {
@@ -585,7 +572,7 @@ void WindowScreen::show(const DisplayState& display) {
 
 void WindowScreen::wakeSdlThread() {
   if (ownWait_) {
-    wake(sdlWakeFd_);
+    sdlWake_.wake();
     return;
   }
   SDL_Event wakeUp{};
@@ -597,17 +584,14 @@ bool WindowScreen::sleepUntil(Clock::time_point until) {
   timespec wait{};
   const timespec* timeout = nullptr;
   if (until != Clock::time_point::max()) {
-    const auto left = std::max(until - Clock::now(), Clock::duration::zero());
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    wait = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    wait = toTimespec(until - Clock::now());
     timeout = &wait;
   }
-  pollfd pfd{wakeFd_, POLLIN, 0};
+  pollfd pfd{wake_.fd(), POLLIN, 0};
   const int ready = ::ppoll(&pfd, 1, timeout, nullptr);
   if (ready > 0) {
     // Read before the caller looks at what it announces: news after this wakes it again.
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
+    wake_.drain();
   }
   return ready != 0;  // a signal (EINTR) is news too
 }

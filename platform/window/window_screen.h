@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/display_state.h"
+#include "platform/host/wake_descriptor.h"
 #include "platform/keystroke.h"
 #include "platform/window/window_signals.h"
 
@@ -53,7 +54,7 @@ class WindowScreen {
   // The connection to the display broke under the window (the X server went away).
   bool connectionLost() const { return lost_.load(); }
   // What the guide's thread sleeps on; a write of 1 wakes it.
-  int wakeDescriptor() const { return wakeFd_; }
+  int wakeDescriptor() const { return wake_.fd(); }
   // Closes the window and ends the SDL thread; safe to call twice.
   void close();
 
@@ -73,10 +74,10 @@ class WindowScreen {
 
   std::atomic<bool> closed_{false};
   std::atomic<bool> lost_{false};
-  int wakeFd_ = -1;  // eventfd: keys wait, the window has gone, or a signal came
-  // The SDL thread waits on the X connection and `sdlWakeFd_` itself (`ownWait_`); on the
+  WakeDescriptor wake_;  // keys wait, the window has gone, or a signal came
+  // The SDL thread waits on the X connection and `sdlWake_` itself (`ownWait_`); on the
   // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.
-  int sdlWakeFd_ = -1;
+  WakeDescriptor sdlWake_;
   bool ownWait_ = false;
   std::uint32_t wakeEvent_ = 0;
   std::thread thread_;

@@ -1,11 +1,11 @@
 #include "platform/window/window_signals.h"
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
+
+#include "platform/host/wake_descriptor.h"
 
 namespace rivuk {
 namespace {
@@ -21,12 +21,7 @@ std::atomic<bool> ending{false};
 std::atomic<bool> continued{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-void wakeGuide() {
-  if (const int fd = wakeDescriptor.load(); fd >= 0) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
-  }
-}
+void wakeGuide() { WakeDescriptor::wake(wakeDescriptor.load()); }
 
 void onSignal(int signal) {
   const int savedErrno = errno;

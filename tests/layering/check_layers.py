@@ -1,7 +1,8 @@
 """The layering of the sources, checked from their #include lines: app -> guide ->
 catalogue, console -> the platform seam <- back-ends. Each layer names only the layers below
 it; the back-ends (headless, terminal, window, and the renderer they share) are named only by
-the program's entry point and the operators' tools; and each host library is included only
+the program's entry point, the operators' tools and the packaging; what the back-ends of a
+POSIX host share (platform/host) is named only by back-ends; and each host library is included only
 by the one place that wraps it. A new include against that fails, naming the file and line.
 
 Usage: check_layers.py SOURCE_ROOT      checks the tree
@@ -21,12 +22,15 @@ ALLOWED = {
     "catalogue": set(),
     "console": {"platform"},
     "platform": set(),
+    "platform/host": {"platform"},
     "platform/headless": {"platform"},
     "platform/render": {"platform"},
-    "platform/terminal": {"platform", "platform/render"},
-    "platform/window": {"platform", "platform/render"},
+    "platform/terminal": {"platform", "platform/host", "platform/render"},
+    "platform/window": {"platform", "platform/host", "platform/render"},
     "tools": {"app", "guide", "catalogue", "console", "platform", "tools/picture"} | BACK_ENDS,
     "tools/picture": {"platform"},
+    # The icon maker reads the title picture as the guide does; it shows nothing.
+    "packaging": {"app", "console", "platform", "tools/picture"},
 }
 
 # Host libraries, by the start of their header names, and the layers that may include them.
@@ -39,7 +43,7 @@ HOST_HEADERS = {
     "freetype": {"platform/render"},
 }
 
-SOURCE_DIRS = ("app", "guide", "catalogue", "console", "platform", "tools")
+SOURCE_DIRS = ("app", "guide", "catalogue", "console", "platform", "tools", "packaging")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -93,6 +97,11 @@ def self_test():
         ("guide/g.cpp", '#include "console/console.h"', False),
         ("platform/window/w.cpp", "#include <SDL2/SDL.h>", False),
         ("app/main.cpp", '#include "platform/terminal/terminal_platform.h"', False),
+        ("console/k.cpp", '#include "platform/host/wake_descriptor.h"', True),
+        ("platform/terminal/t.cpp", '#include "platform/host/timespec.h"', False),
+        ("packaging/icon/i.cpp", '#include "guide/title_screen.h"', True),
+        ("packaging/icon/i.cpp", "#include <SDL2/SDL.h>", True),
+        ("packaging/icon/i.cpp", '#include "console/memory_image.h"', False),
     ]
     failures = 0
     for path, line, wrong in cases:

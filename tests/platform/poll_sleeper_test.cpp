@@ -1,4 +1,4 @@
-#include "platform/window/poll_sleeper.h"
+#include "platform/poll_sleeper.h"
 
 #include <gtest/gtest.h>
 

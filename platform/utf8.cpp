@@ -1,4 +1,4 @@
-#include "platform/window/utf8.h"
+#include "platform/utf8.h"
 
 namespace rivuk {
 namespace {

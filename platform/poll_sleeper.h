@@ -1,5 +1,5 @@
 #pragma once
-// How the window's guide thread lets keyboard polls pass: it sleeps until a key arrives, news
+// How a paced display lets keyboard polls pass: it sleeps until a key arrives, news
 // comes (a signal, the window closed), or the last slot it may let pass falls due; after a key
 // or a signal it sleeps on to the slot that takes it (less than a period), and it counts every
 // slot slept through as a poll that found no key. The count and the poll that delivers a key
@@ -12,7 +12,7 @@
 // counts as a wake-up for the first slot of the turn, which is late when the turn began more
 // than a second before.
 //
-// The window itself comes in through Host, so that the rule is tested without SDL or a clock.
+// The display itself comes in through Host, so that the rule is tested without a host or a clock.
 
 #include <cstdint>
 #include <optional>
