@@ -111,32 +111,40 @@ Modifiers modifiersFrom(long parameter, bool alt) {
   return {(bits & 1) != 0, (bits & 4) != 0, alt || (bits & 2) != 0};
 }
 
+// The kitty keyboard protocol's event types, the second part of the modifier parameter
+// ("CSI 97;5:3u"): 1 a press (also when the part is left out), 2 a repeat, 3 a release.
+constexpr long kKittyRelease = 3;
+
 // The parameters of a control sequence: numbers separated by ';', each the first of its
-// ':'-separated parts. False when they are not that, or a number is too large for any key.
+// ':'-separated parts, and the kitty event type. False when they are not that, or a number
+// is too large for any key.
 struct Parameters {
   std::array<long, kMostParameters> values{};
   std::size_t count = 0;
+  long eventType = 0;  // the second part of the second parameter; 0 when there is none
   long at(std::size_t i, long missing = 0) const { return i < count ? values[i] : missing; }
+  bool released() const { return eventType == kKittyRelease; }
 };
 
 bool parse(std::span<const std::uint8_t> bytes, Parameters& p) {
   if (bytes.empty()) return true;
   long value = 0;
-  bool part = false;  // within a ':' part after the first
+  std::size_t part = 0;  // which ':' part of the parameter the digits belong to
   p.count = 1;
   for (const std::uint8_t b : bytes) {
     if (b >= '0' && b <= '9') {
-      if (part) continue;
-      value = value * 10 + (b - '0');
-      if (value > kLargestNumber) return false;
+      long& into = part == 0 ? value : p.eventType;
+      if (part > 1 || (part == 1 && p.count != 2)) continue;
+      into = into * 10 + (b - '0');
+      if (into > kLargestNumber) return false;
     } else if (b == ';') {
       p.values[p.count - 1] = value;
       if (p.count == kMostParameters) return false;
       ++p.count;
       value = 0;
-      part = false;
+      part = 0;
     } else if (b == ':') {
-      part = true;
+      ++part;
     } else {
       return false;
     }
@@ -456,6 +464,8 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     return;
   }
   if (marker != 0) return;
+  // Letting go of a key presses nothing; a repeat of a held key counts as a press.
+  if (p.released()) return;
 
   std::optional<KeyEvent> event;
   if (final == '~' || final == '^' || final == '@') {

@@ -146,6 +146,10 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
       {"xterm-kitty", "\x1b[57362;5u", kCtrlBreak},
       {"xterm-kitty", "\x1b[57359;5u", kCtrlBreak},
       {"xterm-kitty", "\x1b[57362;69u", kCtrlBreak},  // Caps Lock on as well
+      {"xterm-kitty", "\x1b[57362;5:1u", kCtrlBreak},  // a press, said outright
+      {"xterm-kitty", "\x1b[57362;5:2u", kCtrlBreak},  // a held Ctrl+Pause repeats
+      {"xterm-kitty", "\x1b[97;5:2u", key(1, 30, true)},
+      {"xterm-kitty", "\x1b[1;1:2A", key(224, 72)},
       {"xterm-kitty", "\x1b[57361;5u", key(0, 114, true)},
       {"xterm-kitty", "\x1b[57399u", key('0', 11)},  // the keypad's 0
       {"xterm-kitty", "\x1b[127;5u", key(127, 14, true)},
@@ -192,6 +196,23 @@ TEST(KeyDecoder, KeysAPcKeyboardLacksGiveNothing) {
   for (const std::string_view bytes : cases) {
     EXPECT_TRUE(decode("xterm-256color", bytes).empty()) << shown(bytes);
   }
+}
+
+TEST(KeyDecoder, KittyReleaseEventsPressNothing) {
+  const std::string_view releases[] = {
+      "\x1b[57362;5:3u",  // letting go of Ctrl+Pause is no second break
+      "\x1b[57359;5:3u",
+      "\x1b[97;1:3u",
+      "\x1b[97;5:3u",
+      "\x1b[1;1:3A",  // a cursor key
+      "\x1b[3;1:3~",  // Delete
+      "\x1b[13;1:3u",
+  };
+  for (const std::string_view bytes : releases) {
+    EXPECT_TRUE(decode("xterm-kitty", bytes).empty()) << shown(bytes);
+  }
+  // The key after a release is read as usual.
+  EXPECT_EQ(decode("xterm-kitty", "\x1b[57362;5:3u7"), std::vector<KeyEvent>{key('7', 8)});
 }
 
 TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {
