@@ -145,7 +145,7 @@ TEST(KeyDecoder, TerminalSequencesGiveThePcKeystrokes) {
       {"xterm-kitty", "\x1b[50;5u", key(0, 3, true)},
       {"xterm-kitty", "\x1b[57362;5u", kCtrlBreak},
       {"xterm-kitty", "\x1b[57359;5u", kCtrlBreak},
-      {"xterm-kitty", "\x1b[57362;69u", kCtrlBreak},  // Caps Lock on as well
+      {"xterm-kitty", "\x1b[57362;69u", kCtrlBreak},   // Caps Lock on as well
       {"xterm-kitty", "\x1b[57362;5:1u", kCtrlBreak},  // a press, said outright
       {"xterm-kitty", "\x1b[57362;5:2u", kCtrlBreak},  // a held Ctrl+Pause repeats
       {"xterm-kitty", "\x1b[97;5:2u", key(1, 30, true)},
@@ -201,9 +201,7 @@ TEST(KeyDecoder, KeysAPcKeyboardLacksGiveNothing) {
 TEST(KeyDecoder, KittyReleaseEventsPressNothing) {
   const std::string_view releases[] = {
       "\x1b[57362;5:3u",  // letting go of Ctrl+Pause is no second break
-      "\x1b[57359;5:3u",
-      "\x1b[97;1:3u",
-      "\x1b[97;5:3u",
+      "\x1b[57359;5:3u", "\x1b[97;1:3u", "\x1b[97;5:3u",
       "\x1b[1;1:3A",  // a cursor key
       "\x1b[3;1:3~",  // Delete
       "\x1b[13;1:3u",
