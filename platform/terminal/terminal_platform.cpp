@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "platform/display_rules.h"
+#include "platform/ending_rule.h"
 #include "platform/host/timespec.h"
 #include "platform/key_backlog.h"
 #include "platform/pacer.h"
@@ -131,8 +132,7 @@ class TerminalPlatform final : public Platform {
 
   bool closed_ = false;              // the terminal hung up or its input ended
   bool gone_ = false;                // its input ended: the host has ended
-  bool endRequested_ = false;        // SIGTERM, or a second SIGINT: end without waiting for a key
-  bool interrupted_ = false;         // a SIGINT has been handed on as a break
+  Ending ending_ = Ending::None;     // what the ending signals taken so far decide
   bool standardOutputGone_ = false;  // a write to it has been given up
   std::uint64_t keysArrived_ = 0;    // key events handed on, ever
   std::string consoleOutput_;        // the report or "*Break*", as written on the screen
@@ -162,6 +162,10 @@ TerminalSize windowSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
   return {size.ws_row, size.ws_col};
+}
+
+EndingNewsSeen endingNews(const SignalRequests& requests) {
+  return {requests.interrupts, requests.end, requests.hangUp};
 }
 
 }  // namespace
@@ -241,7 +245,7 @@ void TerminalPlatform::probe() {
     if (ready < 0 && errno == EINTR) {
       // A resize is taken at once; an ending ends the wait, and the guide at its first step.
       handleSignals();
-      if (closed_ || endRequested_) break;
+      if (closed_ || endsWithoutPrompt(ending_)) break;
       continue;
     }
     if (ready <= 0) continue;
@@ -294,11 +298,9 @@ std::optional<GridPress> TerminalPlatform::pressOf(const DisplayState& display,
 }
 
 bool TerminalPlatform::consoleClosed() const {
-  if (closed_ || endRequested_) return true;
   // Signals the guide has not looked at yet count too: the break may act before they are.
-  const SignalRequests waiting = TerminalSession::peekSignals();
-  return waiting.end || waiting.hangUp ||
-         (waiting.interrupts > 0 && (interrupted_ || waiting.interrupts > 1));
+  return closed_ ||
+         endsWithoutPrompt(afterNews(ending_, endingNews(TerminalSession::peekSignals())));
 }
 
 bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FILENO) == 1; }
@@ -327,14 +329,8 @@ void TerminalPlatform::handleSignals() {
     forceRepaint_ = true;
     pictureShown_ = {};
   }
-  // The handlers have raised the break already; what is left is how the ending goes. SIGTERM
-  // ends without the key prompt, and so does a second interrupt (the first may be answered
-  // at the prompt like Ctrl+Break).
-  if (requests.end) endRequested_ = true;
-  if (requests.interrupts > 0) {
-    if (interrupted_ || requests.interrupts > 1) endRequested_ = true;
-    interrupted_ = true;
-  }
+  // The handlers have raised the break already; what is left is how the ending goes.
+  ending_ = afterNews(ending_, endingNews(requests));
 }
 
 void TerminalPlatform::resize() {
@@ -463,7 +459,7 @@ void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseco
   present(display);
   const Clock::time_point end = Clock::now() + duration;
   // Keys typed meanwhile stay with the terminal for the next poll.
-  while (!closed_ && !endRequested_) {
+  while (!closed_ && !endsWithoutPrompt(ending_)) {
     const Clock::time_point now = Clock::now();
     if (now >= end) break;
     sleepFor(end - now);

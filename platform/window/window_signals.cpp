@@ -17,7 +17,8 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCONT};
 std::atomic<void (*)() noexcept> breakRaiser{nullptr};
 std::atomic<int> wakeDescriptor{-1};
 std::atomic<int> interrupts{0};
-std::atomic<bool> ending{false};
+std::atomic<bool> terminated{false};
+std::atomic<bool> hungUp{false};
 std::atomic<bool> continued{false};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
@@ -28,7 +29,9 @@ void onSignal(int signal) {
   if (signal == SIGCONT) {
     continued.store(true);
   } else {
-    if (signal != SIGINT || interrupts.fetch_add(1) >= 1) ending.store(true);
+    if (signal == SIGINT) interrupts.fetch_add(1);
+    if (signal == SIGTERM) terminated.store(true);
+    if (signal == SIGHUP) hungUp.store(true);
     if (auto* raiseBreak = breakRaiser.load()) raiseBreak();
   }
   wakeGuide();
@@ -42,7 +45,8 @@ WindowSignals::WindowSignals(void (*raiseBreak)() noexcept, int wakeFd) {
   breakRaiser.store(raiseBreak);
   wakeDescriptor.store(wakeFd);
   interrupts.store(0);
-  ending.store(false);
+  terminated.store(false);
+  hungUp.store(false);
   continued.store(false);
   for (int i = 0; i < kCount; ++i) {
     struct sigaction action {};
@@ -59,7 +63,11 @@ WindowSignals::~WindowSignals() {
   breakRaiser.store(nullptr);
 }
 
-bool WindowSignals::endRequested() noexcept { return ending.load(); }
+Ending WindowSignals::ending() noexcept {
+  return afterNews(Ending::None, {interrupts.load(), terminated.load(), hungUp.load()});
+}
+
+bool WindowSignals::endRequested() noexcept { return endsWithoutPrompt(ending()); }
 
 bool WindowSignals::takeContinued() noexcept { return continued.exchange(false); }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The signals that end or break the window display. SDL's own handlers are off; ours take
-// SIGINT, SIGTERM and SIGHUP as the terminal display does: each raises the break, SIGTERM and
-// SIGHUP end without the key prompt (as closing the window does), and so does a second
-// SIGINT; SIGCONT, after the process was stopped, is news for the sleeping poll, which then
-// counts afresh. A handler only stores to atomics and writes the wake-up descriptor, so that
-// a guide asleep in ppoll wakes at once, and a signal that comes just before it sleeps still
-// wakes it.
+// SIGINT, SIGTERM and SIGHUP as the terminal display does: each raises the break, and the
+// ending rule says how the ending goes (SIGTERM and SIGHUP end without the key prompt, as
+// closing the window does, and so does a second SIGINT); SIGCONT, after the process was stopped, is
+// news for the sleeping poll, which then counts afresh. A handler only stores to atomics and writes
+// the wake-up descriptor, so that a guide asleep in ppoll wakes at once, and a signal that comes
+// just before it sleeps still wakes it.
 
 #include <signal.h>
+
+#include "platform/ending_rule.h"
 
 namespace rivuk {
 
@@ -20,6 +22,8 @@ class WindowSignals {
   WindowSignals(const WindowSignals&) = delete;
   WindowSignals& operator=(const WindowSignals&) = delete;
 
+  // What the signals so far decide, by the ending rule.
+  static Ending ending() noexcept;
   // The guide is to end without waiting for a key.
   static bool endRequested() noexcept;
   // Takes the news that the process was continued after a stop.
