@@ -15,16 +15,20 @@ constexpr int kHalfCellPixels = 4;
 constexpr char32_t kUpperHalfBlock = U'▀';
 constexpr char32_t kLowerHalfBlock = U'▄';
 
-void fill(TerminalFrame& frame, FrameCell cell) {
-  std::fill(frame.cells.begin(), frame.cells.end(), cell);
+// Makes the area of `frame` `area` cells from `origin`, each `cell`.
+void setArea(TerminalFrame& frame, TerminalSize origin, TerminalSize area, FrameCell cell) {
+  frame.origin = origin;
+  frame.area = area;
+  frame.cells.assign(static_cast<std::size_t>(area.rows * area.columns), cell);
 }
 
 void putText(TerminalFrame& frame, int row, const std::string& text) {
-  if (row < 0 || row >= frame.size.rows) return;
+  if (row < frame.origin.rows || row >= frame.origin.rows + frame.area.rows) return;
   const int length = std::min(static_cast<int>(text.size()), frame.size.columns);
   const int left = (frame.size.columns - length) / 2;
   for (int i = 0; i < length; ++i) {
-    frame.at(row, left + i).glyph = static_cast<char32_t>(static_cast<unsigned char>(text[i]));
+    frame.areaCell(row, left + i).glyph =
+        static_cast<char32_t>(static_cast<unsigned char>(text[i]));
   }
 }
 
@@ -37,6 +41,7 @@ void composeNotice(TerminalFrame& frame, TerminalSize needed) {
   };
   constexpr int kLines = 3;
   const int top = std::max(0, (frame.size.rows - kLines) / 2);
+  setArea(frame, {top, 0}, {std::min(kLines, frame.size.rows - top), frame.size.columns}, {});
   for (int i = 0; i < kLines; ++i) putText(frame, top + i, lines[i]);
 }
 
@@ -45,9 +50,10 @@ void composeNotice(TerminalFrame& frame, TerminalSize needed) {
 void composeHost(TerminalFrame& frame, const DisplayState& display) {
   const int rows = std::min(frame.size.rows, DisplayState::kRows);
   const int columns = std::min(frame.size.columns, display.columns);
+  setArea(frame, {0, 0}, {rows, columns}, {});
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      frame.at(row, column).glyph = glyphFor(display.cell(row + 1, column + 1).code);
+      frame.areaCell(row, column).glyph = glyphFor(display.cell(row + 1, column + 1).code);
     }
   }
 }
@@ -76,6 +82,11 @@ FrameCell graphicsCell(const DisplayState& display, int row, int column) {
 }
 
 }  // namespace
+
+TerminalSize keptSize(TerminalSize size) {
+  return {std::clamp(size.rows, 0, kLargestTerminalSide),
+          std::clamp(size.columns, 0, kLargestTerminalSide)};
+}
 
 int dominantPixelValue(const DisplayState& display, int x, int y) {
   std::array<int, 4> counts{};
@@ -131,7 +142,6 @@ std::optional<GridPress> gridCellAt(const DisplayState& display, TerminalSize si
 TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool blinkVisible) {
   TerminalFrame frame;
   frame.size = {std::max(size.rows, 0), std::max(size.columns, 0)};
-  frame.cells.assign(static_cast<std::size_t>(frame.size.rows * frame.size.columns), {});
   if (display.mode == DisplayMode::Host) {
     composeHost(frame, display);
     return frame;
@@ -146,13 +156,12 @@ TerminalFrame composeFrame(const DisplayState& display, TerminalSize size, bool 
 
   const bool graphics = display.mode == DisplayMode::Graphics;
   const std::uint8_t border = graphics ? display.backgroundColor : display.border;
-  fill(frame, {U' ', border, border});
+  frame.fill = {U' ', border, border};
   const TerminalSize origin = screenOrigin(display, frame.size);
-  const int top = origin.rows;
-  const int left = origin.columns;
+  setArea(frame, origin, area, frame.fill);
   for (int row = 1; row <= area.rows; ++row) {
     for (int column = 1; column <= area.columns; ++column) {
-      frame.at(top + row - 1, left + column - 1) =
+      frame.cells[static_cast<std::size_t>((row - 1) * area.columns + column - 1)] =
           graphics ? graphicsCell(display, row, column)
                    : textCell(display.cell(row, column), blinkVisible);
     }

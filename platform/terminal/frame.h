@@ -28,18 +28,41 @@ struct FrameCell {
   friend bool operator==(const FrameCell&, const FrameCell&) = default;
 };
 
+// The largest side of a terminal the guide draws in: a terminal that says it has more rows or
+// columns is drawn in as if it had this many (a terminal can report up to 65535 of either).
+inline constexpr int kLargestTerminalSide = 4096;
+
+// `size` with each side brought into 0 to kLargestTerminalSide.
+TerminalSize keptSize(TerminalSize size);
+
+// A terminal's cells, kept the way every frame of the guide is made: one cell (the border, or
+// the terminal's own blank) everywhere, except in one area (the screen, the notice, the host's
+// text), whose cells are kept one by one. So a frame costs the same whatever the terminal's
+// size.
 struct TerminalFrame {
   TerminalSize size;
-  std::vector<FrameCell> cells;  // row-major, size.rows * size.columns
+  FrameCell fill;                // every cell outside the area
+  TerminalSize origin;           // the area's top-left cell, 0-based
+  TerminalSize area;             // the area's rows and columns
+  std::vector<FrameCell> cells;  // the area's, row-major
   bool tooSmall = false;         // the notice is shown instead of the screen
   friend bool operator==(const TerminalFrame&, const TerminalFrame&) = default;
 
-  // 0-based terminal row and column.
-  const FrameCell& at(int row, int column) const {
-    return cells[static_cast<std::size_t>(row * size.columns + column)];
+  bool inArea(int row, int column) const {
+    return row >= origin.rows && row < origin.rows + area.rows && column >= origin.columns &&
+           column < origin.columns + area.columns;
   }
-  FrameCell& at(int row, int column) {
-    return cells[static_cast<std::size_t>(row * size.columns + column)];
+  // Any cell of the terminal, by 0-based terminal row and column.
+  const FrameCell& at(int row, int column) const {
+    if (!inArea(row, column)) return fill;
+    return cells[areaIndex(row, column)];
+  }
+  // A cell of the area, by 0-based terminal row and column: the cell must lie in the area.
+  FrameCell& areaCell(int row, int column) { return cells[areaIndex(row, column)]; }
+
+ private:
+  std::size_t areaIndex(int row, int column) const {
+    return static_cast<std::size_t>((row - origin.rows) * area.columns + column - origin.columns);
   }
 };
 

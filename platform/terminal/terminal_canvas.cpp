@@ -1,21 +1,29 @@
 #include "platform/terminal/terminal_canvas.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
-#define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+// The entry's numbers by their long names, which are the names of the sizes' fields here.
+#undef columns
+#undef lines
+
+#include "platform/utf8.h"
 
 namespace rivuk {
 namespace {
 
 // Terminal types tried, in order, when TERM names none that terminfo knows.
 constexpr const char* kFallbackTerms[] = {"xterm-256color", "xterm", "vt100"};
+// A run of cells this long or longer is reached by a move rather than written again, and a
+// move by single steps takes at most this many of them.
+constexpr int kLongestRewrite = 8;
+constexpr int kMostSteps = 4;
 
 // A terminal that says in COLORTERM that it takes 24-bit colour, under a terminal type whose
 // entry does not, is given the direct-colour entry of its family where terminfo has one
@@ -29,95 +37,27 @@ std::string directColorEntry(const std::string& term) {
   return term.substr(0, term.find('-')) + "-direct";
 }
 
-// A blank shows only its background, so its foreground is free: it takes that of the text
-// before it. Then the blanks between words need no change of colours, and a run of blanks on
-// one background is alike from end to end, so that ncurses can erase it instead of writing it.
+// A blank shows only its background, so its foreground is free: it keeps the one in force.
 bool isBlank(char32_t glyph) { return glyph == U' ' || glyph == U'\u00a0'; }
 
-}  // namespace
-
-std::unique_ptr<TerminalCanvas> TerminalCanvas::open(const std::string& asked, TerminalSize size,
-                                                     std::string& error) {
-  const int memory = ::memfd_create("rivuk-screen", MFD_CLOEXEC);
-  std::FILE* output = memory >= 0 ? fdopen(memory, "w") : nullptr;
-  std::FILE* input = std::fopen("/dev/null", "re");
-  if (output == nullptr || input == nullptr) {
-    error = std::string("no memory for the screen (") + std::strerror(errno) + ")";
-    if (output != nullptr) {
-      std::fclose(output);
-    } else if (memory >= 0) {
-      ::close(memory);
-    }
-    if (input != nullptr) std::fclose(input);
-    return nullptr;
-  }
-  std::string term = asked;
-  screen* made = nullptr;
-  if (const std::string direct = directColorEntry(term); !direct.empty()) {
-    made = newterm(direct.c_str(), output, input);
-    if (made != nullptr) term = direct;
-  }
-  if (made == nullptr && !term.empty()) made = newterm(term.c_str(), output, input);
-  for (const char* fallback : kFallbackTerms) {
-    if (made != nullptr) break;
-    made = newterm(fallback, output, input);
-    if (made != nullptr) term = fallback;
-  }
-  if (made == nullptr) {
-    error = "the terminal type TERM=" + asked + " is not known and no fallback works";
-    std::fclose(output);
-    std::fclose(input);
-    return nullptr;
-  }
-  std::unique_ptr<TerminalCanvas> canvas(new TerminalCanvas(made, output, input, term));
-  if (canvas->capability("cup").empty()) {
-    error = "the terminal type TERM=" + term +
-            " cannot place text on the screen; set TERM to the terminal's own type";
-    return nullptr;
-  }
-  canvas->resize(size);
-  // ncurses' start-up bytes (they wait in its buffer until an update) are dropped: the modes
-  // are the platform's, and the first frame clears the screen anyway.
-  canvas->update();
-  canvas->forceRepaint();
-  return canvas;
+// Whether two cells look the same on the terminal.
+bool looksSame(const FrameCell& a, const FrameCell& b) {
+  return a.glyph == b.glyph && a.background == b.background &&
+         (isBlank(a.glyph) || a.foreground == b.foreground);
 }
 
-TerminalCanvas::TerminalCanvas(screen* made, std::FILE* output, std::FILE* input, std::string term)
-    : screen_(made), output_(output), input_(input), term_(std::move(term)) {
-  set_term(screen_);
-  nonl();
-  typeahead(-1);  // never cut a screen update short because a key is waiting
-  intrflush(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  colors_ = has_colors();
-  if (colors_) {
-    start_color();
-    use_default_colors();
-    depth_ = COLORS >= 0x1000000 ? ColorDepth::Direct
-             : COLORS >= 16      ? ColorDepth::Sixteen
-                                 : ColorDepth::Eight;
-    pairLimit_ = COLOR_PAIRS;
-  }
+// The blank the screen is best cleared to before `frame` is drawn: its fill, or where the
+// area covers the whole terminal, a blank on the background most of the area has.
+FrameCell clearingCell(const TerminalFrame& frame) {
+  if (frame.area != frame.size || frame.cells.empty()) return frame.fill;
+  std::array<int, kDefaultColor + 1> counts{};
+  for (const FrameCell& cell : frame.cells) ++counts[std::min(cell.background, kDefaultColor)];
+  const auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
+  const auto background = static_cast<std::uint8_t>(most);
+  return {U' ', background, background};
 }
 
-TerminalCanvas::~TerminalCanvas() {
-  set_term(screen_);
-  endwin();
-  delscreen(screen_);
-  std::fclose(output_);
-  std::fclose(input_);
-}
-
-bool TerminalCanvas::wrapsAtRightEdge() const {
-  set_term(screen_);
-  return tigetflag("am") > 0;
-}
-
-std::string TerminalCanvas::capability(const char* name) const {
-  set_term(screen_);
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+std::string withoutPadding(const char* value) {
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -131,74 +71,424 @@ std::string TerminalCanvas::capability(const char* name) const {
   return out;
 }
 
-std::string TerminalCanvas::cursorTo(int row, int column) const {
-  const std::string cup = capability("cup");
-  if (cup.empty()) return {};
-  const char* moved = tiparm(cup.c_str(), row, column);
-  return moved != nullptr ? moved : "";
+std::string stringCapability(const char* name) {
+  std::string writable = name;  // tigetstr takes a writable name in older ncurses headers
+  const char* value = tigetstr(writable.data());
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return withoutPadding(value);
 }
 
-TerminalSize TerminalCanvas::size() const { return {LINES, COLS}; }
+bool flagCapability(const char* name) {
+  std::string writable = name;
+  return tigetflag(writable.data()) > 0;
+}
+
+std::string expand(const std::string& format, long first, long second = 0) {
+  if (format.empty()) return {};
+  const char* done = tiparm(format.c_str(), first, second);
+  return done != nullptr ? done : "";
+}
+
+// "\e[Xm" and "\e[Ym" as the one sequence "\e[X;Ym", where both have that form.
+std::string joinedSgr(const std::string& a, const std::string& b) {
+  const auto plain = [](const std::string& s) {
+    return s.size() > 3 && s[0] == '\x1b' && s[1] == '[' && s.back() == 'm' &&
+           s.find_first_of("\x1bm", 1) == s.size() - 1;
+  };
+  if (!plain(a) || !plain(b)) return a + b;
+  return a.substr(0, a.size() - 1) + ";" + b.substr(2);
+}
+
+}  // namespace
+
+// What the entry says about drawing, read once.
+struct TerminalCanvas::Capabilities {
+  std::string cup, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr;
+  std::string el, clear, sgr0, op, setaf, setab, bold, rep;
+  bool backgroundErase = false;  // erasing fills with the background in force
+  bool autoMargins = false;
+  bool lastColumnWaits = false;  // writing the last column wraps only at the next write
+
+  Capabilities() {
+    cup = stringCapability("cup");
+    hpa = stringCapability("hpa");
+    vpa = stringCapability("vpa");
+    cuf = stringCapability("cuf");
+    cuf1 = stringCapability("cuf1");
+    cub = stringCapability("cub");
+    cub1 = stringCapability("cub1");
+    cud = stringCapability("cud");
+    cud1 = stringCapability("cud1");
+    cuu = stringCapability("cuu");
+    cuu1 = stringCapability("cuu1");
+    cr = stringCapability("cr");
+    el = stringCapability("el");
+    clear = stringCapability("clear");
+    sgr0 = stringCapability("sgr0");
+    op = stringCapability("op");
+    setaf = stringCapability("setaf");
+    setab = stringCapability("setab");
+    bold = stringCapability("bold");
+    rep = stringCapability("rep");
+    backgroundErase = flagCapability("bce");
+    autoMargins = flagCapability("am");
+    lastColumnWaits = flagCapability("xenl");
+  }
+};
+
+// The bytes of one update, with what they leave the cursor and the colours at.
+class TerminalCanvas::Painter {
+ public:
+  Painter(const Capabilities& caps, ColorDepth depth, TerminalSize size, std::optional<Pen> pen,
+          std::string& out)
+      : caps_(caps), depth_(depth), size_(size), pen_(pen), out_(out) {}
+
+  std::optional<Pen> pen() const { return pen_; }
+
+  // Clears the terminal to blanks in the colours of `cell` where the terminal erases in the
+  // background in force, else in its default colours; returns the blank it shows now.
+  FrameCell clear(const FrameCell& cell) {
+    out_ += caps_.sgr0;
+    pen_ = Pen{};
+    FrameCell blank{};
+    if (caps_.backgroundErase && cell.background != kDefaultColor) {
+      blank = {U' ', cell.foreground, cell.background};
+      setPen(blank);
+    }
+    out_ += caps_.clear;
+    row_ = 0;
+    column_ = 0;
+    return blank;
+  }
+
+  // Draws the cells of `wanted` in rows [top, bottom) and columns [left, right) where they
+  // do not look like `shown(row, column)` does now.
+  template <typename Shown>
+  void draw(const TerminalFrame& wanted, Shown shown, int top, int bottom, int left, int right) {
+    for (int row = top; row < bottom; ++row) {
+      int column = left;
+      while (column < right) {
+        if (looksSame(shown(row, column), wanted.at(row, column)) || skipped(row, column)) {
+          ++column;
+          continue;
+        }
+        column = drawFrom(wanted, shown, row, column, right);
+      }
+    }
+  }
+
+ private:
+  // The bottom-right cell of a terminal that wraps at once after the last column would
+  // scroll the screen: it is left as it is.
+  bool skipped(int row, int column) const {
+    return caps_.autoMargins && !caps_.lastColumnWaits && row == size_.rows - 1 &&
+           column == size_.columns - 1;
+  }
+
+  // Draws the changed cell at (row, column) and what follows it best with it; returns the
+  // next column to look at.
+  template <typename Shown>
+  int drawFrom(const TerminalFrame& wanted, Shown shown, int row, int column, int right) {
+    const FrameCell& cell = wanted.at(row, column);
+    if (const int erased = blankTail(wanted, shown, row, column, right); erased > 0) {
+      moveTo(row, column, wanted);
+      setPen(cell);  // a blank: the foreground stays
+      out_ += caps_.el;
+      return column + erased;
+    }
+    moveTo(row, column, wanted);
+    setPen(cell);
+    const int run = repeatRun(wanted, row, column, right);
+    if (run > 1) {
+      out_ += expand(caps_.rep, static_cast<long>(cell.glyph), run);
+      advance(run);
+      return column + run;
+    }
+    appendUtf8(out_, cell.glyph);
+    advance(1);
+    return column + 1;
+  }
+
+  // How many cells from `column` to the end of the row an erase to the end of the line
+  // takes care of at less cost than writing them: none where the row does not end in blanks
+  // on this cell's background, or the terminal would erase them in another.
+  template <typename Shown>
+  int blankTail(const TerminalFrame& wanted, Shown shown, int row, int column, int right) const {
+    if (caps_.el.empty()) return 0;
+    const FrameCell& cell = wanted.at(row, column);
+    if (cell.glyph != U' ') return 0;
+    if (cell.background != kDefaultColor && !caps_.backgroundErase) return 0;
+    int lastChanged = column;
+    for (int c = column; c < size_.columns; ++c) {
+      const FrameCell& next = wanted.at(row, c);
+      if (next.glyph != U' ' || next.background != cell.background) return 0;
+      if (c < right && !looksSame(shown(row, c), next)) lastChanged = c;
+    }
+    if (lastChanged - column + 1 < static_cast<int>(caps_.el.size())) return 0;
+    return right - column;
+  }
+
+  // How many cells from `column` on are alike and one byte each, where the terminal repeats
+  // a character for fewer bytes than writing them again.
+  int repeatRun(const TerminalFrame& wanted, int row, int column, int right) const {
+    if (caps_.rep.empty()) return 1;
+    const FrameCell& cell = wanted.at(row, column);
+    if (cell.glyph < U' ' || cell.glyph > U'~') return 1;
+    int run = 1;
+    while (column + run < right && looksSame(wanted.at(row, column + run), cell) &&
+           !skipped(row, column + run))
+      ++run;
+    const std::size_t cost = expand(caps_.rep, static_cast<long>(cell.glyph), run).size();
+    return cost < static_cast<std::size_t>(run) ? run : 1;
+  }
+
+  void advance(int cells) {
+    column_ += cells;
+    // Past the last column the cursor waits to wrap, or has wrapped: where it is, is not
+    // certain.
+    if (column_ >= size_.columns) row_ = -1;
+  }
+
+  // The colours a cell is drawn in; a blank keeps the foreground in force.
+  Pen penFor(const FrameCell& cell) const {
+    Pen pen;
+    pen.background = terminalColorFor(cell.background, depth_);
+    if (isBlank(cell.glyph) && pen_) {
+      pen.foreground = pen_->foreground;
+      pen.bold = pen_->bold;
+      return pen;
+    }
+    const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth_);
+    pen.foreground = colors.foreground;
+    pen.bold = colors.bold;
+    return pen;
+  }
+
+  void setPen(const FrameCell& cell) {
+    const Pen wanted = penFor(cell);
+    if (pen_ && *pen_ == wanted) return;
+    if (!pen_ || (pen_->bold && !wanted.bold)) {
+      out_ += caps_.sgr0;
+      pen_ = Pen{};
+    }
+    if (wanted.bold && !pen_->bold) out_ += caps_.bold;
+    // The terminal's default colours come back only together.
+    if ((wanted.foreground < 0 && pen_->foreground >= 0) ||
+        (wanted.background < 0 && pen_->background >= 0)) {
+      out_ += caps_.op;
+      pen_->foreground = -1;
+      pen_->background = -1;
+    }
+    std::string foreground;
+    std::string background;
+    if (wanted.foreground >= 0 && wanted.foreground != pen_->foreground)
+      foreground = expand(caps_.setaf, wanted.foreground);
+    if (wanted.background >= 0 && wanted.background != pen_->background)
+      background = expand(caps_.setab, wanted.background);
+    out_ += joinedSgr(foreground, background);
+    pen_ = wanted;
+  }
+
+  // The cheapest way from the cursor to (row, column) the entry offers; writing the cells in
+  // between again where they are few and show in the colours in force.
+  void moveTo(int row, int column, const TerminalFrame& wanted) {
+    if (row == row_ && column == column_) return;
+    std::string best = expand(caps_.cup, row, column);
+    if (row_ >= 0) {
+      const auto consider = [&best](std::string way) {
+        if (!way.empty() && way.size() < best.size()) best = std::move(way);
+      };
+      const std::string across = horizontal(column_, column);
+      if (row == row_) {
+        consider(across);
+        if (column > column_) consider(rewrite(wanted, row, column_, column));
+      } else {
+        const std::string down = vertical(row_, row);
+        if (!down.empty()) {
+          if (column == column_) consider(down);
+          const std::string sideways = across.empty() && column != column_ ? "" : across;
+          if (!sideways.empty() || column == column_) consider(down + sideways);
+          if (column == 0 && !caps_.cr.empty()) consider(caps_.cr + down);
+        }
+      }
+    } else if (!caps_.vpa.empty() && !caps_.hpa.empty()) {
+      const std::string absolute = expand(caps_.vpa, row) + expand(caps_.hpa, column);
+      if (absolute.size() < best.size()) best = absolute;
+    }
+    out_ += best;
+    row_ = row;
+    column_ = column;
+  }
+
+  std::string steps(const std::string& step, int count) const {
+    if (step.empty() || count > kMostSteps) return {};
+    std::string out;
+    for (int i = 0; i < count; ++i) out += step;
+    return out;
+  }
+
+  static std::string shortest(std::initializer_list<std::string> ways) {
+    std::string best;
+    for (const std::string& way : ways) {
+      if (!way.empty() && (best.empty() || way.size() < best.size())) best = way;
+    }
+    return best;
+  }
+
+  // Along the row from `from` to `to` (they differ); empty where the entry cannot.
+  std::string horizontal(int from, int to) const {
+    if (from == to) return {};
+    const std::string absolute = expand(caps_.hpa, to);
+    const std::string home = to == 0 ? caps_.cr : "";
+    if (to > from) {
+      return shortest({absolute, home, expand(caps_.cuf, to - from), steps(caps_.cuf1, to - from)});
+    }
+    return shortest({absolute, home, expand(caps_.cub, from - to), steps(caps_.cub1, from - to),
+                     caps_.cr.empty() ? "" : caps_.cr + expand(caps_.cuf, to)});
+  }
+
+  // Down or up the column from row `from` to `to` (they differ).
+  std::string vertical(int from, int to) const {
+    const std::string absolute = expand(caps_.vpa, to);
+    if (to > from) {
+      return shortest({absolute, expand(caps_.cud, to - from), steps(caps_.cud1, to - from)});
+    }
+    return shortest({absolute, expand(caps_.cuu, from - to), steps(caps_.cuu1, from - to)});
+  }
+
+  // The cells from `from` to `to` (exclusive) written again, where they show in the colours
+  // in force; empty where they do not, or are too many.
+  std::string rewrite(const TerminalFrame& wanted, int row, int from, int to) const {
+    if (!pen_ || to - from > kLongestRewrite) return {};
+    std::string out;
+    for (int c = from; c < to; ++c) {
+      const FrameCell& cell = wanted.at(row, c);
+      if (!(penFor(cell) == *pen_)) return {};
+      appendUtf8(out, cell.glyph);
+    }
+    return out;
+  }
+
+  const Capabilities& caps_;
+  ColorDepth depth_;
+  TerminalSize size_;
+  std::optional<Pen> pen_;
+  std::string& out_;
+  int row_ = -1;  // the cursor; -1: not certain
+  int column_ = -1;
+};
+
+std::unique_ptr<TerminalCanvas> TerminalCanvas::open(const std::string& asked, TerminalSize size,
+                                                     std::string& error) {
+  const auto load = [](const std::string& name) -> ::term* {
+    if (name.empty()) return nullptr;
+    int result = 0;
+    return setupterm(name.c_str(), -1, &result) == OK ? cur_term : nullptr;
+  };
+  std::string name = asked;
+  ::term* entry = nullptr;
+  if (const std::string direct = directColorEntry(name); !direct.empty()) {
+    entry = load(direct);
+    if (entry != nullptr) name = direct;
+  }
+  if (entry == nullptr) entry = load(name);
+  for (const char* fallback : kFallbackTerms) {
+    if (entry != nullptr) break;
+    entry = load(fallback);
+    if (entry != nullptr) name = fallback;
+  }
+  if (entry == nullptr) {
+    error = "the terminal type TERM=" + asked + " is not known and no fallback works";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalCanvas> canvas(new TerminalCanvas(entry, name));
+  if (canvas->caps_->cup.empty()) {
+    error = "the terminal type TERM=" + name +
+            " cannot place text on the screen; set TERM to the terminal's own type";
+    return nullptr;
+  }
+  canvas->resize(size);
+  return canvas;
+}
+
+TerminalCanvas::TerminalCanvas(::term* entry, std::string name)
+    : entry_(entry), term_(std::move(name)) {
+  set_curterm(entry_);
+  caps_ = std::make_unique<Capabilities>();
+  const int colors = tigetnum(const_cast<char*>("colors"));
+  colors_ = colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty();
+  if (colors_) {
+    depth_ = colors >= 0x1000000 ? ColorDepth::Direct
+             : colors >= 16      ? ColorDepth::Sixteen
+                                 : ColorDepth::Eight;
+  }
+}
+
+TerminalCanvas::~TerminalCanvas() {
+  if (::term* other = set_curterm(entry_); other != entry_ && other != nullptr) {
+    // Another entry was in use: it stays so.
+    set_curterm(other);
+  } else {
+    set_curterm(nullptr);
+  }
+  del_curterm(entry_);
+}
+
+bool TerminalCanvas::wrapsAtRightEdge() const { return caps_->autoMargins; }
+
+std::string TerminalCanvas::capability(const char* name) const {
+  set_curterm(entry_);
+  return stringCapability(name);
+}
+
+std::string TerminalCanvas::cursorTo(int row, int column) const {
+  return expand(caps_->cup, row, column);
+}
 
 void TerminalCanvas::resize(TerminalSize size) {
   if (size.rows <= 0 || size.columns <= 0) return;
-  resize_term(size.rows, size.columns);
-  forceRepaint();
+  size_ = keptSize(size);
+  shown_.reset();
 }
 
-void TerminalCanvas::forceRepaint() { clearok(curscr, TRUE); }
-
-int TerminalCanvas::pairFor(int foreground, int background) {
-  const auto key = std::pair(foreground, background);
-  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-  const int pair = static_cast<int>(pairs_.size()) + 1;  // pair 0 is the terminal's own
-  if (pair >= pairLimit_ || init_extended_pair(pair, foreground, background) == ERR) return 0;
-  pairs_.emplace(key, pair);
-  return pair;
+void TerminalCanvas::forceRepaint() {
+  shown_.reset();
+  pen_.reset();
 }
 
-void TerminalCanvas::paint(const TerminalFrame& frame) {
-  std::uint8_t neutral = kDefaultColor;  // the foreground of the text before
-  for (int row = 0; row < frame.size.rows; ++row) {
-    for (int column = 0; column < frame.size.columns; ++column) {
-      const FrameCell& cell = frame.at(row, column);
-      int pair = 0;
-      attr_t attributes = A_NORMAL;
-      if (colors_) {
-        if (!isBlank(cell.glyph)) neutral = cell.foreground;
-        const TerminalColors colors = terminalColorsFor(neutral, cell.background, depth_);
-        pair = pairFor(colors.foreground, colors.background);
-        if (colors.bold) attributes |= A_BOLD;
-      }
-      const wchar_t text[2] = {static_cast<wchar_t>(cell.glyph), L'\0'};
-      cchar_t shown;
-      setcchar(&shown, text, attributes, 0, &pair);
-      mvwadd_wch(stdscr, row, column, &shown);
-    }
-  }
-}
+void TerminalCanvas::paint(const TerminalFrame& frame) { wanted_ = frame; }
 
 std::string TerminalCanvas::update() {
-  wnoutrefresh(stdscr);
-  doupdate();
-  return take();
-}
-
-std::string TerminalCanvas::take() {
-  std::fflush(output_);
-  const int memory = fileno(output_);
-  const off_t length = ::lseek(memory, 0, SEEK_CUR);
-  std::string bytes(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-  std::size_t read = 0;
-  while (read < bytes.size()) {
-    const ssize_t n =
-        ::pread(memory, bytes.data() + read, bytes.size() - read, static_cast<off_t>(read));
-    if (n <= 0) break;
-    read += static_cast<std::size_t>(n);
+  if (!wanted_ || !colors_) return {};
+  const TerminalFrame& wanted = *wanted_;
+  out_.clear();
+  Painter painter(*caps_, depth_, size_, pen_, out_);
+  const bool sameLayout = shown_ && shown_->size == wanted.size && shown_->fill == wanted.fill &&
+                          shown_->origin == wanted.origin && shown_->area == wanted.area;
+  const int areaBottom = wanted.origin.rows + wanted.area.rows;
+  const int areaRight = wanted.origin.columns + wanted.area.columns;
+  if (sameLayout) {
+    const TerminalFrame& shown = *shown_;
+    painter.draw(
+        wanted, [&shown](int row, int column) -> const FrameCell& { return shown.at(row, column); },
+        wanted.origin.rows, areaBottom, wanted.origin.columns, areaRight);
+  } else {
+    // Cleared in the border's colours where the terminal can (in the colours of most of the
+    // screen where the screen covers the terminal), so that only the area is left to draw;
+    // else every cell that does not show the terminal's own blank.
+    const FrameCell blank = painter.clear(clearingCell(wanted));
+    const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
+    if (looksSame(blank, wanted.fill) || wanted.area == wanted.size) {
+      painter.draw(wanted, cleared, wanted.origin.rows, areaBottom, wanted.origin.columns,
+                   areaRight);
+    } else {
+      painter.draw(wanted, cleared, 0, wanted.size.rows, 0, wanted.size.columns);
+    }
   }
-  bytes.resize(read);
-  if (::ftruncate(memory, 0) == 0) ::lseek(memory, 0, SEEK_SET);
-  return bytes;
+  pen_ = painter.pen();
+  shown_ = std::move(wanted_);
+  wanted_ = shown_;
+  return out_;
 }
 
 }  // namespace rivuk

@@ -1,20 +1,22 @@
 #pragma once
-// The terminal's cells as ncurses keeps them, and the least bytes that bring the terminal's
-// screen up to a frame. ncurses never writes to the terminal here: it writes into memory, and
-// the platform sends those bytes, with whatever else the frame needs, in one write, through
-// its own non-blocking descriptor. The modes (alternate screen, cursor) and the terminal's
-// settings are the platform's too, so ncurses' own start-up and ending bytes are dropped.
+// What the terminal shows, and the bytes that bring it up to the next frame: only the cells
+// that changed, each reached by the cheapest cursor move the terminal type offers, colours set
+// only where the colours in force change, a blank end of a row erased rather than written, the
+// whole screen cleared in the border colour where the border (or the terminal's size) changed.
+// Only the capabilities come from terminfo (through ncurses' tigetstr and tparm); the frames
+// and their difference are kept here, in the terminal's cells once at most, so no terminal
+// size costs more memory or time than the screen it shows. Nothing is written to the terminal
+// here: the platform sends the bytes, with whatever else the frame needs, in one write.
 
-#include <cstdio>
-#include <map>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/terminal/frame.h"
 #include "platform/terminal/terminal_colors.h"
 
-struct screen;
+struct term;
 
 namespace rivuk {
 
@@ -40,27 +42,39 @@ class TerminalCanvas {
   // The cursor moved to a 0-based row and column.
   std::string cursorTo(int row, int column) const;
 
-  TerminalSize size() const;
+  // The size drawn in: the terminal's, each side at most kLargestTerminalSide.
+  TerminalSize size() const { return size_; }
   void resize(TerminalSize size);
-  // The next update clears the terminal and draws every cell again.
+  // The next update clears the terminal and draws every cell again, with no colour assumed
+  // in force.
   void forceRepaint();
-  // Puts `frame` into the cells; update() then gives the bytes that show it.
+  // Takes `frame` (of size()) as the one to show; update() then gives the bytes that show it.
   void paint(const TerminalFrame& frame);
   std::string update();
 
  private:
-  TerminalCanvas(screen* screen, std::FILE* output, std::FILE* input, std::string term);
-  int pairFor(int foreground, int background);
-  std::string take();
+  // The terminal's colours in force: colour numbers (-1 the terminal's default) and bold.
+  struct Pen {
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  struct Capabilities;
+  class Painter;
 
-  screen* screen_;
-  std::FILE* output_;  // a file in memory: what ncurses writes
-  std::FILE* input_;   // never read
+  TerminalCanvas(::term* entry, std::string name);
+
+  ::term* entry_;
   std::string term_;
+  std::unique_ptr<Capabilities> caps_;
   bool colors_ = false;
   ColorDepth depth_ = ColorDepth::Eight;
-  int pairLimit_ = 0;
-  std::map<std::pair<int, int>, int> pairs_;
+  TerminalSize size_;
+  std::optional<TerminalFrame> wanted_;  // the frame to show next
+  std::optional<TerminalFrame> shown_;   // what the terminal shows; none: unknown
+  std::optional<Pen> pen_;               // none: unknown
+  std::string out_;                      // the bytes of the update being made
 };
 
 }  // namespace rivuk

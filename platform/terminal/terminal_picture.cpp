@@ -39,8 +39,8 @@ Frame pictureImage(const DisplayState& display, const PicturePlace& place) {
   return image;
 }
 
-// The cursor moved to 0-based (row, column), and back again afterwards, so that ncurses
-// still knows where it is.
+// The cursor moved to 0-based (row, column), and back again afterwards (with the colours in
+// force), so that the canvas still knows where it is.
 std::string atCell(int row, int column, const std::string& image) {
   return "\x1b"
          "7\x1b[" +
@@ -129,7 +129,7 @@ PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& f
   if (sixel) {
     std::string image = sixelPicture(display, frame, cells);
     if (image.empty() || (image == shown.sixel && !cellsRedrawn)) return update;
-    // The mode is saved and put back around the image, and so is the cursor for ncurses.
+    // The mode is saved and put back around the image, and so is the cursor for the canvas.
     update.afterCells =
         "\x1b"
         "7\x1b[?80s\x1b[?80h" +

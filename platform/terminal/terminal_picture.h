@@ -44,7 +44,7 @@ PicturePlace placePicture(const DisplayState& display, TerminalSize size, CellPi
 
 // The picture for `display` drawn in `frame` by `protocol`, with cells of `cells` pixels
 // (sixel needs them; a kitty image without them is scaled into the screen area's cells).
-// `cellsRedrawn` says whether the cells beneath change (ncurses will draw over a sixel image
+// `cellsRedrawn` says whether the cells beneath change (the canvas will draw over a sixel image
 // there); only then, or when the picture changes, is a sixel image sent again. A kitty image is
 // sent whenever the screen is presented with the picture.
 PictureUpdate composePicture(const DisplayState& display, const TerminalFrame& frame,

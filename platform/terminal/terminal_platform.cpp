@@ -157,11 +157,12 @@ void useUtf8Characters() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
-// The terminal's size, or none where it does not say.
+// The terminal's size, each side at most the largest the guide draws in, or none where it
+// does not say.
 TerminalSize windowSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
-  return {size.ws_row, size.ws_col};
+  return keptSize({size.ws_row, size.ws_col});
 }
 
 EndingNewsSeen endingNews(const SignalRequests& requests) {

@@ -1,7 +1,8 @@
 #pragma once
-// The guide in an ordinary terminal: ncursesw works out the bytes that draw the display state
-// one terminal cell per screen cell (with the title picture at full resolution where the
-// terminal takes kitty or sixel graphics), and each frame goes out in one write through our
+// The guide in an ordinary terminal: the canvas works out, from the capabilities of the
+// terminal's terminfo entry, the bytes that draw the display state one terminal cell per
+// screen cell (with the title picture at full resolution where the terminal takes kitty or
+// sixel graphics), and each frame goes out in one write through our
 // own non-blocking descriptor of the terminal; our key decoder turns the terminal's input into
 // PC keystrokes. Polls are paced at 1000 a second, but the back-end sleeps in ppoll until a
 // key, a signal or the last poll it may let pass is due, and counts the polls slept through.

@@ -9,7 +9,7 @@
 
 namespace rivuk {
 
-// The key strings of the terminal ncurses has set up (after newterm or setupterm).
+// The key strings of the terminal ncurses has set up (after setupterm).
 std::vector<KeyString> currentTerminfoKeys();
 
 // The key strings of the entry `term` names; empty when terminfo has no such entry.
