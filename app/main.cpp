@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/display_choice.h"
+#include "app/journal_stream.h"
 #include "app/run_guide.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr rivuk::ProgramInfo kProgram{
     "  RIVUK_WINDOWED=1                         a window instead of full screen\n"
     "  RIVUK_KEYS=\"space 7 enter\"               the keys of a headless run\n"
     "\n"
-    "The exit status is 0 after a break, or the code of the failure that ended it.\n"
+    "The exit status is 0 after a break, the code of the failure that ended it, or\n"
+    "128 + the signal's number when SIGTERM or SIGHUP ended it.\n"
     "See rivuk(1).\n"};
 
 }  // namespace
@@ -37,5 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", choice.error.c_str());
     return 1;
   }
-  return rivuk::runGuide(*choice.platform);
+  // Under a service manager a failure's report also goes to the journal, as one line.
+  const bool journal = rivuk::isJournalStream(std::getenv("JOURNAL_STREAM"), 2);
+  return rivuk::runGuide(*choice.platform, journal ? stderr : nullptr);
 }

@@ -54,7 +54,7 @@ KeyText Console::pollKey(std::uint64_t pollsAhead) {
 
 void Console::raiseFailure(FailureCode code, const FailureSite& site) {
   writeStandardOutput(failureReport(code, site));
-  throw ProgramEnding::failure(code);
+  throw ProgramEnding::failure(code, site);
 }
 
 void Console::endOnBreak() {

@@ -31,21 +31,23 @@ std::string_view failureMessage(FailureCode code) {
   return "Unprintable error";
 }
 
-std::string failureReport(FailureCode code, const FailureSite& site) {
+std::string failureReportLine(FailureCode code, const FailureSite& site) {
   std::string module(kModuleName);
   module.resize(8, ' ');
   char address[10];
   std::snprintf(address, sizeof address, "%04X:%04X", site.segment, site.offset);
-  std::string report = "\r\n";
-  report += failureMessage(code);
-  report += " in line ";
-  report += std::to_string(site.line);
-  report += " of module ";
-  report += module;
-  report += " at address ";
-  report += address;
-  report += "\r\n";
-  return report;
+  std::string line(failureMessage(code));
+  line += " in line ";
+  line += std::to_string(site.line);
+  line += " of module ";
+  line += module;
+  line += " at address ";
+  line += address;
+  return line;
+}
+
+std::string failureReport(FailureCode code, const FailureSite& site) {
+  return "\r\n" + failureReportLine(code, site) + "\r\n";
 }
 
 }  // namespace rivuk

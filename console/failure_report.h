@@ -41,8 +41,11 @@ inline constexpr std::string_view kModuleName = "RIVUK";
 // The message of a code; "Unprintable error" for a code without one.
 std::string_view failureMessage(FailureCode code);
 
-// The whole report as written to the console, line ends included:
-// "\r\nFile not found in line 32775 of module RIVUK    at address 0D2E:03A7\r\n".
+// The report's one line, without line ends:
+// "File not found in line 32775 of module RIVUK    at address 0D2E:03A7".
+std::string failureReportLine(FailureCode code, const FailureSite& site);
+
+// The whole report as written to the console: that line with a line end before and after.
 std::string failureReport(FailureCode code, const FailureSite& site);
 
 inline constexpr std::string_view kBreakText = "*Break*";
@@ -58,12 +61,15 @@ struct ProgramEnding : std::exception {
 
   Kind kind = Kind::Break;
   FailureCode code = FailureCode::IllegalFunctionCall;
+  FailureSite site{};  // of a failure
 
-  static ProgramEnding failure(FailureCode c) { return {Kind::Failure, c}; }
-  static ProgramEnding brk() { return {Kind::Break, {}}; }
-  static ProgramEnding hostEnded() { return {Kind::HostEnded, {}}; }
+  static ProgramEnding failure(FailureCode c, const FailureSite& s) {
+    return {Kind::Failure, c, s};
+  }
+  static ProgramEnding brk() { return {Kind::Break, {}, {}}; }
+  static ProgramEnding hostEnded() { return {Kind::HostEnded, {}, {}}; }
 
-  ProgramEnding(Kind k, FailureCode c) : kind(k), code(c) {}
+  ProgramEnding(Kind k, FailureCode c, const FailureSite& s) : kind(k), code(c), site(s) {}
 
   // A failure ends with its code, so that no failure reads as success; a break or the end
   // of the host with 0.

@@ -1,5 +1,7 @@
 #include "platform/ending_rule.h"
 
+#include <csignal>
+
 namespace rivuk {
 
 Ending next(Ending state, EndingNews news) {
@@ -11,6 +13,17 @@ Ending next(Ending state, EndingNews news) {
     case EndingNews::Continue: return state;
   }
   return state;
+}
+
+int signalOf(Ending state) {
+  switch (state) {
+    case Ending::Interrupted: return SIGINT;
+    case Ending::Terminated: return SIGTERM;
+    case Ending::HungUp: return SIGHUP;
+    case Ending::None:
+    case Ending::Break: return 0;
+  }
+  return 0;
 }
 
 Ending afterNews(Ending state, const EndingNewsSeen& news) {

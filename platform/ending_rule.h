@@ -28,6 +28,10 @@ inline bool endsWithoutPrompt(Ending state) {
   return state != Ending::None && state != Ending::Break;
 }
 
+// The signal an ending without the prompt came from (SIGINT for the second interrupt,
+// SIGTERM, SIGHUP), or 0: the run then exits with 128 + its number.
+int signalOf(Ending state);
+
 // What signal handlers recorded since the last look.
 struct EndingNewsSeen {
   int interrupts = 0;

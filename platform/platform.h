@@ -67,6 +67,11 @@ class Platform {
   // away): the back-end has said so on standard error, and the run ends with status 1.
   virtual bool connectionLost() const { return false; }
 
+  // The signal from outside that ended the run without its key prompt (SIGTERM, SIGHUP, a
+  // second SIGINT), or 0 when none did. Such a run ends with status 128 + its number, so that
+  // a supervisor can tell it from a break answered at the prompt.
+  virtual int endingSignal() const { return 0; }
+
   // The end of the program: give the host display back as it was at the start.
   virtual void restoreStartMode(const DisplayState& display) = 0;
 };

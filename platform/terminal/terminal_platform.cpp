@@ -64,6 +64,7 @@ class TerminalPlatform final : public Platform {
   void consoleWritten(std::string_view bytes) override;
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
   bool consoleClosed() const override;
+  int endingSignal() const override;
   void restoreStartMode(const DisplayState& display) override;
 
  private:
@@ -298,6 +299,10 @@ std::optional<GridPress> TerminalPlatform::pressOf(const DisplayState& display,
   return gridCellAt(display, size, pointer.row, pointer.column);
 }
 
+int TerminalPlatform::endingSignal() const {
+  return signalOf(afterNews(ending_, endingNews(TerminalSession::peekSignals())));
+}
+
 bool TerminalPlatform::consoleClosed() const {
   // Signals the guide has not looked at yet count too: the break may act before they are.
   return closed_ ||
@@ -316,6 +321,8 @@ void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
 void TerminalPlatform::hangUp() {
   closed_ = true;
   gone_ = true;
+  // The end of its input is the hang-up itself, whether SIGHUP came or not.
+  ending_ = next(ending_, EndingNews::HangUp);
 }
 
 void TerminalPlatform::handleSignals() {

@@ -68,6 +68,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   bool consoleClosed() const override { return screen_->closed() || WindowSignals::endRequested(); }
 
   bool connectionLost() const override { return screen_->connectionLost(); }
+  int endingSignal() const override { return signalOf(WindowSignals::ending()); }
 
   // The window goes, and the host's own display is back. What the window showed of the
   // report that no key prompt held for someone to read goes to standard error.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 namespace rivuk {
@@ -81,6 +82,14 @@ TEST(EndingRule, NewsSeenTogetherFoldsTheHangUpFirstThenTheTerminationThenTheInt
         << nameOf(c.from) << " + " << c.news.interrupts << " interrupts, terminated "
         << c.news.terminated << ", hung up " << c.news.hungUp;
   }
+}
+
+TEST(EndingRule, OnlyTheEndingsWithoutThePromptNameTheSignalTheRunExitsWith) {
+  EXPECT_EQ(signalOf(Ending::None), 0);
+  EXPECT_EQ(signalOf(Ending::Break), 0);
+  EXPECT_EQ(signalOf(Ending::Interrupted), SIGINT);
+  EXPECT_EQ(signalOf(Ending::Terminated), SIGTERM);
+  EXPECT_EQ(signalOf(Ending::HungUp), SIGHUP);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ def run(block_hangup):
             return
         took = time.monotonic() - hung_up
         check(f"{how}: the guide ends within half a second", took < 0.5, f"({took:.3f} s)")
-        check(f"{how}: with exit status 0", os.waitstatus_to_exitcode(status) == 0,
+        check(f"{how}: with exit status 129 (128 + SIGHUP)",
+              os.waitstatus_to_exitcode(status) == 128 + signal.SIGHUP,
               f"(status {os.waitstatus_to_exitcode(status)})")
         cpu = usage.ru_utime + usage.ru_stime
         check(f"{how}: without spinning", cpu < 0.5, f"({cpu:.3f} s of processor time)")

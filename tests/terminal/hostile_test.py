@@ -86,7 +86,8 @@ def output_blocked_then_read_again(work):
         status = ended(how, job, sent)
         check(f"{how}: the terminal had stopped taking output",
               len(job.output) - held > 8192, f"only {len(job.output) - held} bytes were held")
-        check(f"{how}: exit status 0", exit_code(status) == 0, f"status {exit_code(status)}")
+        check(f"{how}: exit status 143", exit_code(status) == 128 + signal.SIGTERM,
+              f"status {exit_code(status)}")
         restored(how, job)
     finally:
         job.close()
@@ -116,7 +117,7 @@ def standard_output_reader_gone(work):
         check(f"{how}: the title picture", HALF_BLOCK in job.output)
         job.signal(signal.SIGTERM)
         status = ended(how, job, time.monotonic())
-        check(f"{how}: exit status 0, not SIGPIPE", exit_code(status) == 0,
+        check(f"{how}: exit status 143, not SIGPIPE", exit_code(status) == 128 + signal.SIGTERM,
               f"status {exit_code(status)}")
         restored(how, job)
     finally:
@@ -272,7 +273,7 @@ def sigterm_while_a_long_file_is_read(work):
         check(f"{how}: the reading is under way", reading >= 100 << 20, f"{reading} bytes read")
         job.signal(signal.SIGTERM)
         status = ended(how, job, time.monotonic())
-        check(f"{how}: exit status 0, the break's", exit_code(status) == 0,
+        check(f"{how}: exit status 143, SIGTERM's", exit_code(status) == 128 + signal.SIGTERM,
               f"status {exit_code(status)}")
         restored(how, job)
     finally:

@@ -198,7 +198,7 @@ tmx send-keys -t guide 4
 wait_for "7.CHANNEL BASS" >/dev/null
 signal_guide TERM
 check_restored SIGTERM
-check "SIGTERM: exit status 0" test "$(cat "$work/status")" = 0
+check "SIGTERM: exit status 143 (128 + 15)" test "$(cat "$work/status")" = 143
 
 start_guide TIMEOUT.DAT SPRTTITL.PIC
 wait_for "▀" >/dev/null

@@ -1,7 +1,7 @@
 """How the window display starts and ends where the display is not what it seems, under
 Xvfb: no DISPLAY with RIVUK_DISPLAY=window (status 1 and one line why); a DISPLAY that names
 no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP (the break's
-ending, no key awaited, status 0); the X server going away under the window (our report on
+ending, no key awaited, status 129); the X server going away under the window (our report on
 standard error, status 1); SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
 screen without a window manager (a window covering the screen); and what the window holds
 while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
@@ -123,7 +123,8 @@ def stale_display(work):
     os.kill(pid, signal.SIGTERM)
     _, status = os.waitpid(pid, 0)
     os.close(master)
-    check("... which SIGTERM ends with status 0", os.waitstatus_to_exitcode(status) == 0,
+    check("... which SIGTERM ends with status 143",
+          os.waitstatus_to_exitcode(status) == 128 + signal.SIGTERM,
           os.waitstatus_to_exitcode(status))
 
 
@@ -173,8 +174,8 @@ def hang_up(work, server, display):
     check("at most three threads", threads <= 3, threads)
     guide.send_signal(signal.SIGHUP)
     status, err = ended(guide, timeout_s=5)
-    check("SIGHUP ends the window with the break's status 0, waiting for no key", status == 0,
-          (status, err))
+    check("SIGHUP ends the window with status 129 (128 + 1), waiting for no key",
+          status == 128 + signal.SIGHUP, (status, err))
     check("... and the *Break* that no prompt held is on standard error",
           err == "*Break*\n", err)
 
@@ -194,9 +195,9 @@ def sigterm_at_seeded_moments(work, server, display):
         guide.send_signal(signal.SIGTERM)
         sent = time.monotonic()
         status, err = ended(guide, timeout_s=5)
-        if window is None or status != 0 or time.monotonic() - sent > 2:
+        if window is None or status != 128 + signal.SIGTERM or time.monotonic() - sent > 2:
             late.append((round, window, status, err))
-    check("SIGTERM at seeded moments of an idle wait ends the window at once, status 0",
+    check("SIGTERM at seeded moments of an idle wait ends the window at once, status 143",
           not late, late)
 
 
@@ -223,8 +224,8 @@ def sigterm_while_a_long_file_is_read(work, server, display):
     sent = time.monotonic()
     status, err = ended(guide)
     took = time.monotonic() - sent
-    check("... SIGTERM ends it within 2 s with the break's status 0",
-          status == 0 and took <= 2, (status, f"{took:.2f} s", err))
+    check("... SIGTERM ends it within 2 s with status 143",
+          status == 128 + signal.SIGTERM and took <= 2, (status, f"{took:.2f} s", err))
 
 
 def report_without_prompt(work, server, display):
@@ -264,7 +265,8 @@ def accelerated_when_asked(work, server, display):
           sorted(n for n in libraries if "GL" in n))
     guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
-    check("... and SIGTERM ends it with status 0", status == 0, (status, err))
+    check("... and SIGTERM ends it with status 143", status == 128 + signal.SIGTERM,
+          (status, err))
 
 
 def server_goes_away(work, server, display):
@@ -290,7 +292,8 @@ def offscreen_when_named(work, server, display):
     running = guide.poll() is None
     guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
-    check("SDL_VIDEODRIVER=offscreen, named, is taken", running and status == 0, (status, err))
+    check("SDL_VIDEODRIVER=offscreen, named, is taken",
+          running and status == 128 + signal.SIGTERM, (status, err))
 
 
 def covering_window(work, server, display):
@@ -305,7 +308,7 @@ def covering_window(work, server, display):
           "Position: 0,0" in geometry and "Geometry: 1024x768" in geometry, geometry)
     guide.send_signal(signal.SIGTERM)
     status, _ = ended(guide)
-    check("... and SIGTERM ends it with status 0", status == 0, status)
+    check("... and SIGTERM ends it with status 143", status == 128 + signal.SIGTERM, status)
 
 
 run_scenarios(without_display, stale_display, terminal_loads_no_sdl,

@@ -112,8 +112,8 @@ try:
         check("then 1 leads to the bait screen, drawn in the window", wrong == 0, f"{wrong} pixels differ")
 
         guide.send_signal(signal.SIGTERM)
-        check("SIGTERM ends the guide at once with exit code 0, no key awaited",
-              ended(guide) == 0)
+        check("SIGTERM ends the guide at once with exit code 143 (128 + 15), no key awaited",
+              ended(guide) == 128 + signal.SIGTERM)
     else:
         guide.kill()
         guide.wait()

@@ -125,7 +125,7 @@ try:
             check(f"{how}: a click answers the prompt, exit code 0", status == 0, status)
         if guide.poll() is None:
             guide.send_signal(signal.SIGTERM)
-            check(f"{how}: SIGTERM ends the guide", ended(guide, 15) == 0)
+            check(f"{how}: SIGTERM ends the guide", ended(guide, 15) == 128 + signal.SIGTERM)
 finally:
     for process in servers:
         process.terminate()
