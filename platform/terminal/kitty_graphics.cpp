@@ -1,5 +1,7 @@
 #include "platform/terminal/kitty_graphics.h"
 
+#include <zlib.h>
+
 #include <vector>
 
 namespace rivuk {
@@ -7,6 +9,26 @@ namespace {
 
 constexpr std::size_t kChunkSize = 4096;  // the protocol's largest payload per escape code
 constexpr std::string_view kEnd = "\x1b\\";
+
+// The pixels as 24-bit RGB, compressed with zlib: the title picture's few colours in large
+// areas take a hundredth of the bytes raw RGB takes.
+std::vector<std::uint8_t> compressedRgb(std::span<const std::uint32_t> pixels) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (const std::uint32_t p : pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(p));
+  }
+  uLongf length = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<std::uint8_t> packed(length);
+  if (compress2(packed.data(), &length, rgb.data(), static_cast<uLong>(rgb.size()),
+                Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return {};
+  }
+  packed.resize(length);
+  return packed;
+}
 
 }  // namespace
 
@@ -34,14 +56,9 @@ std::string kittyDeleteImage(std::uint32_t id) {
 
 std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixels, int width,
                            int height, const KittyPlacement& placement) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (const std::uint32_t p : pixels) {
-    rgb.push_back(static_cast<std::uint8_t>(p >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(p >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(p));
-  }
-  const std::string payload = base64(rgb);
+  const std::vector<std::uint8_t> packed = compressedRgb(pixels);
+  if (packed.empty()) return {};
+  const std::string payload = base64(packed);
   std::string out = kittyDeleteImage(id);
   out += "\x1b_Ga=T,f=24,q=2,C=1,i=" + std::to_string(id) + ",s=" + std::to_string(width) +
          ",v=" + std::to_string(height);
@@ -50,6 +67,7 @@ std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixe
   }
   if (placement.offsetX > 0) out += ",X=" + std::to_string(placement.offsetX);
   if (placement.offsetY > 0) out += ",Y=" + std::to_string(placement.offsetY);
+  out += ",o=z";
   std::size_t pos = 0;
   bool first = true;
   do {

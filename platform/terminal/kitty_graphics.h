@@ -1,7 +1,7 @@
 #pragma once
 // The title picture at full resolution in terminals that speak the kitty graphics protocol:
-// the picture is sent as RGB pixels and placed over the half blocks that stay drawn beneath
-// it.
+// the picture is sent as compressed RGB pixels and placed over the half blocks that stay drawn
+// beneath it.
 
 #include <cstdint>
 #include <span>
@@ -23,9 +23,10 @@ struct KittyPlacement {
   int offsetY = 0;
 };
 
-// Sends the image `id` (width x height pixels of 0xRRGGBB) and places it at the cursor as
-// `placement` says, leaving the cursor where it is and asking for no answer. An image of the
-// same id shown before is deleted first.
+// Sends the image `id` (width x height pixels of 0xRRGGBB, as RGB compressed with zlib, in
+// chunks of base64 as the protocol asks) and places it at the cursor as `placement` says,
+// leaving the cursor where it is and asking for no answer. An image of the same id shown
+// before is deleted first. Empty where there is no memory to compress it.
 std::string kittyShowImage(std::uint32_t id, std::span<const std::uint32_t> pixels, int width,
                            int height, const KittyPlacement& placement);
 

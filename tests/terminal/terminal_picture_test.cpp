@@ -1,8 +1,11 @@
 #include "platform/terminal/terminal_picture.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/terminal/kitty_graphics.h"
 
@@ -136,7 +139,27 @@ TEST(PicturePlace, TheLargestFourByThreeRectangleAndTheScreenAreaItCovers) {
   }
 }
 
-// The RGB pixels a kitty command sequence carries.
+// What zlib's compressed `packed` holds.
+std::vector<std::uint8_t> inflated(std::vector<std::uint8_t> packed) {
+  std::vector<std::uint8_t> out;
+  z_stream stream{};
+  EXPECT_EQ(inflateInit(&stream), Z_OK);
+  stream.next_in = packed.data();
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int result = Z_OK;
+  while (result == Z_OK) {
+    std::uint8_t piece[65536];
+    stream.next_out = piece;
+    stream.avail_out = sizeof piece;
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.insert(out.end(), piece, piece + (sizeof piece - stream.avail_out));
+  }
+  EXPECT_EQ(result, Z_STREAM_END);
+  inflateEnd(&stream);
+  return out;
+}
+
+// The RGB pixels a kitty command sequence carries (compressed with zlib).
 std::vector<std::uint32_t> kittyPixels(const std::string& out) {
   static const std::string kAlphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -159,6 +182,7 @@ std::vector<std::uint32_t> kittyPixels(const std::string& out) {
       bytes.push_back(static_cast<std::uint8_t>(group >> bits));
     }
   }
+  bytes = inflated(std::move(bytes));
   std::vector<std::uint32_t> pixels;
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
     pixels.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
@@ -180,7 +204,7 @@ TEST_F(TerminalPicture, KittyImageHoldsThePictureAtFourByThreeInTheBorderColour)
   EXPECT_TRUE(
       update.afterCells.starts_with("\x1b"
                                     "7\x1b[18;1H\x1b_G"));
-  EXPECT_NE(update.afterCells.find("s=320,v=400,m="), std::string::npos)
+  EXPECT_NE(update.afterCells.find("s=320,v=400,o=z,m="), std::string::npos)
       << "at its own size, with no offset into the cell";
   const std::vector<std::uint32_t> pixels = kittyPixels(update.afterCells);
   ASSERT_EQ(pixels.size(), 320u * 400u);
@@ -205,7 +229,7 @@ TEST_F(TerminalPicture, KittyImageIsPlacedPixelsIntoItsFirstCell) {
   EXPECT_TRUE(
       update.afterCells.starts_with("\x1b"
                                     "7\x1b[2;1H\x1b_G"));
-  EXPECT_NE(update.afterCells.find("s=900,v=675,Y=4,m="), std::string::npos);
+  EXPECT_NE(update.afterCells.find("s=900,v=675,Y=4,o=z,m="), std::string::npos);
 }
 
 }  // namespace
