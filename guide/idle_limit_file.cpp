@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <limits>
-#include <system_error>
 #include <utility>
 
 #include "console/console.h"
 #include "console/file_failure.h"
+#include "guide/decimal_float.h"
 #include "guide/guide_state.h"
 
 namespace rivuk {
@@ -202,10 +201,9 @@ OrFailure<float> NumberParser::finishDecimal() const {
   const std::int64_t power = scale_ + written;
   // The significant digits and their power of ten, as exact decimal text, rounded once.
   const std::string text = std::to_string(mantissa_) + 'e' + std::to_string(power);
-  float value = 0;
-  const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)ptr;
-  if (error == std::errc::result_out_of_range) {
+  const DecimalFloat nearest = nearestFloat(text);
+  const float value = nearest.value;
+  if (nearest.outOfRange) {
     // Either too large, or too small for single precision, which reads as 0.
     const bool large = power + significant_digits_ > 0;
     if (large) return FailureCode::Overflow;
