@@ -8,6 +8,7 @@
 #include "app/display_choice.h"
 #include "app/journal_stream.h"
 #include "app/run_guide.h"
+#include "app/standard_streams.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr rivuk::ProgramInfo kProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a closed standard stream would lend its number to it.
+  if (!rivuk::openMissingStandardStreams()) return 1;
   if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
   if (argc > 1) {
     return rivuk::wrongArgument(kProgram, "unknown argument \"" + std::string(argv[1]) + "\"");

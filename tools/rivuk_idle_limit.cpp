@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/command_line.h"
+#include "app/standard_streams.h"
 #include "console/failure_report.h"
 #include "guide/idle_limit_file.h"
 
@@ -84,6 +85,7 @@ constexpr rivuk::ProgramInfo kProgram{
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!rivuk::openMissingStandardStreams()) return 1;
   if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
   if (argc > 2) return rivuk::wrongArgument(kProgram, "it takes one file at most");
   if (argc == 2 && std::string_view(argv[1]).starts_with("-")) {

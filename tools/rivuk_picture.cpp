@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/standard_streams.h"
 #include "console/file_failure.h"
 #include "console/graphics_screen.h"
 #include "console/memory_image.h"
@@ -76,6 +77,7 @@ int toPng(const std::string& in, const std::string& out, const Palette& palette)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!openMissingStandardStreams()) return 1;
   if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
   std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return usage("to-image or to-png is missing");

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/standard_streams.h"
 #include "app/run_guide.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/key_script.h"
@@ -95,6 +96,7 @@ picture::RgbImage toImage(const Frame& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!openMissingStandardStreams()) return 1;
   if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
   Options options;
   if (!parseOptions(argc, argv, options)) return usage();

@@ -27,10 +27,16 @@ PollResult HeadlessPlatform::poll(const DisplayState&, KeySink& keys, std::uint6
 
 void HeadlessPlatform::writeStandardOutput(std::string_view bytes) {
   stdout_.append(bytes);
-  if (forwardStdout_) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
+  if (!forwardStdout_) return;
+  // What standard output cannot take (a full disk, a reader that has gone) goes to standard
+  // error, and so does everything after it.
+  if (!forwardFailed_) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    if (std::fflush(stdout) == 0 && written) return;
+    forwardFailed_ = true;
   }
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
 }
 
 void HeadlessPlatform::pause(const DisplayState&, std::chrono::milliseconds duration) {

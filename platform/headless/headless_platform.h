@@ -66,6 +66,7 @@ class HeadlessPlatform final : public Platform {
   bool stdoutConsole_ = true;
   bool closed_ = false;
   bool forwardStdout_ = false;
+  bool forwardFailed_ = false;  // standard output failed: standard error has it instead
   bool onePollAtATime_ = false;
   bool restored_ = false;
   DisplayState finalDisplay_;

@@ -18,6 +18,7 @@
 
 #include "platform/display_rules.h"
 #include "platform/ending_rule.h"
+#include "platform/host/standard_output.h"
 #include "platform/host/timespec.h"
 #include "platform/key_backlog.h"
 #include "platform/pacer.h"
@@ -134,9 +135,9 @@ class TerminalPlatform final : public Platform {
   bool closed_ = false;              // the terminal hung up or its input ended
   bool gone_ = false;                // its input ended: the host has ended
   Ending ending_ = Ending::None;     // what the ending signals taken so far decide
-  bool standardOutputGone_ = false;  // a write to it has been given up
   std::uint64_t keysArrived_ = 0;    // key events handed on, ever
   std::string consoleOutput_;        // the report or "*Break*", as written on the screen
+  StandardOutput standardOutput_{kEndingWriteLimit};  // redirected: the report goes there
   bool promptHeld_ = false;          // the key prompt has held the screen for a reader
   bool restored_ = false;
 };
@@ -313,9 +314,9 @@ bool TerminalPlatform::standardInputIsConsole() const { return ::isatty(STDIN_FI
 bool TerminalPlatform::standardOutputIsConsole() const { return ::isatty(STDOUT_FILENO) == 1; }
 
 void TerminalPlatform::writeStandardOutput(std::string_view bytes) {
-  // A reader that has gone (SIGPIPE is ignored) or stopped reading gets no more.
-  if (standardOutputGone_) return;
-  if (!writeWithin(STDOUT_FILENO, bytes, kEndingWriteLimit)) standardOutputGone_ = true;
+  // SIGPIPE is ignored: a reader that has gone, like one that stopped reading or a full disk,
+  // sends the rest to standard error.
+  standardOutput_.write(bytes);
 }
 
 void TerminalPlatform::hangUp() {

@@ -3,9 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 
 #include "platform/host/timespec.h"
 #include "platform/terminal/terminal_session.h"
@@ -64,27 +62,6 @@ TerminalWriter::Flushed TerminalWriter::flush(std::optional<Clock::time_point> d
     }
     if (gone_) queued_.clear();
   }
-}
-
-bool writeWithin(int fd, std::string_view bytes, std::chrono::milliseconds limit) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + limit;
-  while (!bytes.empty()) {
-    pollfd pfd{fd, POLLOUT, 0};
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() < 0) return false;
-    const int ready = ::poll(&pfd, 1, static_cast<int>(left.count()) + 1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (pfd.revents & POLLOUT) == 0) return false;
-    // A piece no larger than a pipe takes at once, so that the write cannot block for long.
-    const std::size_t piece = std::min<std::size_t>(bytes.size(), PIPE_BUF);
-    const ssize_t n = ::write(fd, bytes.data(), piece);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return false;  // EPIPE: the reader has gone
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace rivuk

@@ -47,9 +47,4 @@ class TerminalWriter {
   bool gone_ = false;
 };
 
-// Writes all of `bytes` to a descriptor that may block (standard output redirected to a file
-// or a pipe), waiting up to `limit` for room; gives up when the reader has gone or the limit
-// passes. Returns whether everything was written.
-bool writeWithin(int fd, std::string_view bytes, std::chrono::milliseconds limit);
-
 }  // namespace rivuk

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
 #include "platform/window/console_text.h"
 #include "platform/poll_sleeper.h"
@@ -38,6 +39,9 @@ void writeAll(int fd, std::string_view bytes) {
 class WindowPlatform final : public Platform, private PollSleeper::Host {
  public:
   using Clock = PollSleeper::Clock;
+  // How long a redirected standard output may take to take the report before standard error
+  // gets the rest.
+  static constexpr std::chrono::milliseconds kReportWriteLimit{1000};
 
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
 
@@ -53,7 +57,8 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   bool standardInputIsConsole() const override { return !redirected(STDIN_FILENO); }
   bool standardOutputIsConsole() const override { return !redirected(STDOUT_FILENO); }
 
-  void writeStandardOutput(std::string_view bytes) override { writeAll(STDOUT_FILENO, bytes); }
+  // What standard output cannot take goes to standard error.
+  void writeStandardOutput(std::string_view bytes) override { standardOutput_.write(bytes); }
 
   void consoleWritten(std::string_view bytes) override { consoleOutput_ += bytes; }
 
@@ -117,6 +122,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   bool reportedLoss_ = false;
   bool promptHeld_ = false;
   std::string consoleOutput_;  // console output shown in the window
+  StandardOutput standardOutput_{kReportWriteLimit};  // redirected: the report goes there
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue

@@ -20,6 +20,14 @@ check "the report goes to redirected output" \
   grep -q "File not found in line 32775 of module RIVUK    at address [0-9A-F]\{4\}:[0-9A-F]\{4\}" out
 check "no prompt when output is redirected" bash -c '! grep -q "Hit any key" out'
 
+RIVUK_DISPLAY=headless "$rivuk" >/dev/full 2>err </dev/null
+check "a report standard output cannot take ends with its status all the same" test $? -eq 53
+check "the report standard output cannot take goes to standard error" \
+  grep -q "File not found in line 32775 of module RIVUK" err
+
+RIVUK_DISPLAY=headless "$rivuk" <&- >&- 2>&-
+check "with every standard stream closed it still ends with the failure's code" test $? -eq 53
+
 cp "$data/TIMEOUT.DAT" "$data/SPRTTITL.PIC" .
 RIVUK_DISPLAY=headless RIVUK_KEYS="space 7 enter ctrl+break" "$rivuk" >out 2>err </dev/null
 check "a break ends with status 0" test $? -eq 0

@@ -89,17 +89,20 @@ def modes_left_on(output):
     return sorted(on)
 
 
+CLOSED = -1  # a standard stream the guide starts without
+
+
 class Job:
     """rivuk as a shell with job control runs it: a foreground job in a process group of its
     own on a new pseudo-terminal, its parent (a small stand-in for the shell) in the same
     session, so that SIGTSTP really stops it. The test keeps the terminal's other end, and
-    its own end too, to read the settings. `stdin` and `stdout` are file descriptors to give
-    the guide instead of the terminal. The start's questions are answered as a plain VT220
+    its own end too, to read the settings. `stdin`, `stdout` and `stderr` are file descriptors
+    to give the guide instead of the terminal, or CLOSED to start it with that one closed. The start's questions are answered as a plain VT220
     would, so that the start does not wait for an answer, or with the bytes of `answer`, or
     not at all where `answer` is false."""
 
     def __init__(self, rivuk, work, env=(), stdin=None, stdout=None, rows=25, columns=40,
-                 answer=True):
+                 answer=True, stderr=None):
         self.answer = answer
         self.master, self.slave = os.openpty()
         self.resize(rows, columns)
@@ -113,7 +116,7 @@ class Job:
         status_r, status_w = os.pipe()
         shell = os.fork()
         if shell == 0:
-            self._shell(rivuk, work, environment, stdin, stdout, pid_w, status_w)
+            self._shell(rivuk, work, environment, (stdin, stdout, stderr), pid_w, status_w)
         os.close(pid_w)
         os.close(status_w)
         self.shell = shell
@@ -121,7 +124,7 @@ class Job:
         with os.fdopen(pid_r) as pid_file:
             self.pid = int(pid_file.readline())
 
-    def _shell(self, rivuk, work, environment, stdin, stdout, pid_w, status_w):
+    def _shell(self, rivuk, work, environment, streams, pid_w, status_w):
         try:
             os.setsid()
             fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
@@ -131,10 +134,13 @@ class Job:
                 os.setpgid(0, 0)
                 os.read(go_r, 1)
                 os.chdir(work)
-                os.dup2(self.slave if stdin is None else stdin, 0)
-                os.dup2(self.slave if stdout is None else stdout, 1)
-                os.dup2(self.slave, 2)
+                for number, stream in enumerate(streams):
+                    if stream != CLOSED:
+                        os.dup2(self.slave if stream is None else stream, number)
                 os.closerange(3, 1024)
+                for number, stream in enumerate(streams):
+                    if stream == CLOSED:
+                        os.close(number)
                 os.execve(rivuk, [rivuk], environment)
             os.setpgid(guide, guide)
             signal.signal(signal.SIGTTOU, signal.SIG_IGN)

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
-from guide_pty import Job, modes_left_on  # noqa: E402
+from guide_pty import CLOSED, Job, modes_left_on  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -359,6 +359,48 @@ def no_idle_limit_file_input_redirected(work):
         check(f"{how}: the report is written again once the alternate screen is left",
               left >= 0 and b"File not found in line 32775" in job.output[left:],
               repr(job.output[left:][-200:]))
+    finally:
+        job.close()
+
+
+@scenario(files=("SPRTTITL.PIC",))
+def no_idle_limit_file_output_full(work):
+    how = ">/dev/full, no TIMEOUT.DAT"
+    full = os.open("/dev/full", os.O_WRONLY)
+    error_r, error_w = os.pipe()
+    job = Job(rivuk, work, stdout=full, stderr=error_w)
+    os.close(full)
+    os.close(error_w)
+    try:
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 53", exit_code(status) == 53, f"status {exit_code(status)}")
+        restored(how, job)
+        os.set_blocking(error_r, False)
+        try:
+            error = os.read(error_r, 65536)
+        except BlockingIOError:
+            error = b""
+        check(f"{how}: the report on standard error",
+              b"File not found in line 32775 of module RIVUK" in error, repr(error))
+    finally:
+        os.close(error_r)
+        job.close()
+
+
+@scenario()
+def every_standard_stream_closed(work):
+    how = "<&- >&- 2>&-"
+    job = start_at_title(work, stdin=CLOSED, stdout=CLOSED, stderr=CLOSED)
+    try:
+        streams = [os.readlink(f"/proc/{job.pid}/fd/{n}") for n in range(3)]
+        check(f"{how}: the three standard streams are /dev/null, no file of the guide's own",
+              streams == ["/dev/null"] * 3, f"{streams}")
+        job.signal(signal.SIGINT)
+        job.signal(signal.SIGINT)
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 0", exit_code(status) == 0, f"status {exit_code(status)}")
+        restored(how, job)
+        check(f"{how}: the break went nowhere near the screen", b"*Break*" not in job.output)
     finally:
         job.close()
 

@@ -89,29 +89,5 @@ TEST(TerminalWriter, ATerminalThatHasGoneTakesNothingMore) {
   EXPECT_EQ(writer.queued(), 0u);
 }
 
-TEST(TerminalWriter, StandardOutputIsGivenUpWhenItsReaderHasGoneOrStopsReading) {
-  {
-    SlowTerminal pipe;  // room for the report
-    EXPECT_TRUE(writeWithin(pipe.write, "File not found\r\n", 1s));
-    EXPECT_EQ(pipe.drain(16), "File not found\r\n");
-  }
-  {
-    SlowTerminal pipe;  // the reader has gone, as in `rivuk | true`
-    ::close(pipe.read);
-    pipe.read = -1;
-    const auto start = Clock::now();
-    EXPECT_FALSE(writeWithin(pipe.write, "File not found\r\n", 1s));
-    EXPECT_LT(Clock::now() - start, 500ms);
-  }
-  {
-    SlowTerminal pipe;  // the reader is there but never reads
-    const auto start = Clock::now();
-    EXPECT_FALSE(writeWithin(pipe.write, pattern(20'000), 100ms));
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 100ms);
-    EXPECT_LT(waited, 2s);
-  }
-}
-
 }  // namespace
 }  // namespace rivuk
