@@ -171,8 +171,14 @@ bool upper(std::uint8_t b) { return b >= 'A' && b <= 'Z'; }
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<KeyString> terminfoKeys)
-    : terminfoKeys_(std::move(terminfoKeys)) {}
+KeyDecoder::KeyDecoder(std::vector<KeyString> terminfoKeys,
+                       std::optional<std::uint8_t> quitCharacter)
+    : terminfoKeys_(std::move(terminfoKeys)) {
+  // Escape begins sequences and cannot stand for a key of its own here.
+  if (quitCharacter && *quitCharacter < 0x80 && *quitCharacter != kEscape) {
+    quitKey_ = character(*quitCharacter, {});
+  }
+}
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
   if (!pendingSince_) return std::nullopt;
@@ -232,7 +238,8 @@ bool KeyDecoder::keep(std::uint8_t byte, std::size_t bound) {
 }
 
 void KeyDecoder::emit(std::optional<KeyEvent> event, DecodedInput& out) {
-  if (event) out.emplace_back(*event);
+  if (!event) return;
+  out.emplace_back(quitKey_ && *event == *quitKey_ ? kCtrlBreak : *event);
 }
 
 void KeyDecoder::abandon(std::uint8_t byte, DecodedInput& out) {
@@ -483,7 +490,7 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
     event = named(*key, m);
   }
   if (event) {
-    out.emplace_back(*event);
+    emit(event, out);
     return;
   }
   emitTerminfoKey(final, out);
@@ -524,7 +531,7 @@ bool KeyDecoder::emitTerminfoKey(std::uint8_t final, DecodedInput& out) {
     if (k.bytes == bytes) {
       KeyEvent event = k.event;
       event.alt = event.alt || alt_;
-      out.emplace_back(event);
+      emit(event, out);
       return true;
     }
   }

@@ -66,7 +66,11 @@ class KeyDecoder {
   // The most bytes a control string keeps; longer ones are swallowed without being kept.
   static constexpr std::size_t kLongestString = 256;
 
-  explicit KeyDecoder(std::vector<KeyString> terminfoKeys = {});
+  // `quitCharacter` is the terminal's own quit character (`stty quit`, Ctrl+\ by default),
+  // which stops a program in a terminal as Ctrl+Break does on the PC: that key, sent as the
+  // byte or in a keyboard protocol's form, comes out as Ctrl+Break.
+  explicit KeyDecoder(std::vector<KeyString> terminfoKeys = {},
+                      std::optional<std::uint8_t> quitCharacter = std::nullopt);
 
   // Decodes bytes read at `now`, appending what they complete to `out`. A wait that ran out
   // before `now` is settled first.
@@ -114,6 +118,7 @@ class KeyDecoder {
   bool emitTerminfoKey(std::uint8_t final, DecodedInput& out);
 
   std::vector<KeyString> terminfoKeys_;
+  std::optional<KeyEvent> quitKey_;  // the key the quit character stands for
   State state_ = State::Ground;
   bool alt_ = false;             // an Escape came before what is being decoded
   std::uint8_t introducer_ = 0;  // what began the sequence or string ('[', 'O', ']', ...)

@@ -191,7 +191,8 @@ bool TerminalPlatform::start(std::string& error) {
   canvas_ = TerminalCanvas::open(term_, windowSize(session_->fd()), error);
   if (!canvas_) return false;
   term_ = canvas_->term();
-  decoder_ = KeyDecoder(currentTerminfoKeys());  // the entry the canvas has loaded
+  // The entry the canvas has loaded; the terminal's quit character stops the guide.
+  decoder_ = KeyDecoder(currentTerminfoKeys(), session_->quitCharacter());
   if (!session_->enterRawMode()) {
     error = std::string("the terminal's settings cannot be changed (") + std::strerror(errno) + ")";
     return false;

@@ -289,6 +289,12 @@ std::unique_ptr<TerminalSession> TerminalSession::open(std::string& error) {
 
 TerminalSession::~TerminalSession() { restore(); }
 
+std::optional<std::uint8_t> TerminalSession::quitCharacter() const {
+  const cc_t quit = held.saved.c_cc[VQUIT];
+  if (quit == _POSIX_VDISABLE) return std::nullopt;
+  return static_cast<std::uint8_t>(quit);
+}
+
 bool TerminalSession::enterRawMode() {
   termios raw = held.saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);

@@ -25,7 +25,9 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,10 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   int fd() const { return fd_; }
+
+  // The terminal's quit character as it was set at the start (`stty quit`); nullopt when it
+  // is turned off (`stty quit undef`).
+  std::optional<std::uint8_t> quitCharacter() const;
 
   // The keys as the terminal sends them: no line editing, no echo, no signals from keys
   // (Ctrl+C and Ctrl+Z are keys), no flow control, no translation of line ends either way.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -211,6 +212,35 @@ TEST(KeyDecoder, KittyReleaseEventsPressNothing) {
   }
   // The key after a release is read as usual.
   EXPECT_EQ(decode("xterm-kitty", "\x1b[57362;5:3u7"), std::vector<KeyEvent>{key('7', 8)});
+}
+
+TEST(KeyDecoder, TheTerminalsQuitCharacterIsTheBreak) {
+  struct Case {
+    std::optional<std::uint8_t> quit;
+    std::string_view bytes;
+    std::vector<KeyEvent> expected;
+  };
+  const KeyEvent ctrlBackslash = decode("xterm-256color", "\x1c").at(0);
+  const KeyEvent ctrlAltBackslash = decode("xterm-256color", "\x1b\x1c").at(0);
+  EXPECT_FALSE(ctrlBackslash == kCtrlBreak);
+  const Case cases[] = {
+      {0x1c, "\x1c", {kCtrlBreak}},        // Ctrl+\ as the byte
+      {0x1c, "\x1b[92;5u", {kCtrlBreak}},  // and in the kitty keyboard protocol
+      {0x1c, "7\x1c\x37", {key('7', 8), kCtrlBreak, key('7', 8)}},
+      {0x1c, "\x1b\x1c", {ctrlAltBackslash}},       // Ctrl+Alt+\ is not
+      {0x1c, "\x03", {key(3, 46, true)}},           // Ctrl+C stays a key
+      {std::nullopt, "\x1c", {ctrlBackslash}},      // no quit character: an ordinary key
+      {'q', "q\x1c", {kCtrlBreak, ctrlBackslash}},  // `stty quit q`
+      {0x1b, "\x1b", {key(27, 1)}},                 // Escape cannot be the quit character
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(terminfoKeysFor("xterm-kitty"), c.quit);
+    DecodedInput out;
+    decoder.feed(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+                 kStart, out);
+    decoder.expire(kStart + KeyDecoder::kEscapeWait, out);
+    EXPECT_EQ(keysOf(out), c.expected) << shown(c.bytes);
+  }
 }
 
 TEST(KeyDecoder, SequencesNoKeySendsAreDropped) {

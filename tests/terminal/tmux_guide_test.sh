@@ -218,6 +218,32 @@ sleep 0.4
 tmx send-keys -t guide x
 check_restored SIGINT
 
+# The terminal's quit character (Ctrl+\ unless `stty quit` changed it) is the break.
+answer_prompt() {  # presses a key until the run has ended (the prompt ignores early keys)
+  local i
+  for i in $(seq 100); do
+    [ -e "$work/done" ] && return 0
+    tmx send-keys -t guide x
+    sleep 0.1
+  done
+}
+for quit in 'C-\' 'C-]'; do
+  before=""
+  [ "$quit" = 'C-]' ] && before="stty quit '^]'"
+  start_guide TIMEOUT.DAT SPRTTITL.PIC
+  wait_for "▀" >/dev/null
+  tmx send-keys -t guide Space
+  wait_for "7.CHANNEL BASS" >/dev/null
+  tmx send-keys -t guide "$quit"
+  check "$quit as the quit character: *Break* and the key prompt" \
+    wait_for "Hit any key to return to system"
+  check "$quit: *Break* is written" wait_for "*Break*"
+  answer_prompt
+  check_restored "$quit"
+  check "$quit: exit status 0" test "$(cat "$work/status")" = 0
+done
+before=""
+
 start_guide SPRTTITL.PIC
 check "no idle-limit file: the report" wait_for "File not found in line 32775"
 check "no idle-limit file: the key prompt" wait_for "Hit any key to return to system"
