@@ -130,6 +130,7 @@ class WindowScreen::Thread {
   void handOver();
   void takeDisplay();
   void toggleFullScreen();
+  void settleSurfaces();
   // How long SDL may sleep before something is due to be drawn.
   int sleepLimit_ms(Clock::time_point now) const;
   void drawIfDue(Clock::time_point now);
@@ -147,6 +148,7 @@ class WindowScreen::Thread {
   bool sdlStarted_ = false;
   bool stop_ = false;
   bool fullScreen_ = false;
+  bool kmsdrm_ = false;  // SDL draws on the Linux console through KMS/DRM
   FullScreenWay fullScreenWay_ = FullScreenWay::WindowManager;
   PixelRect desktop_;
   int connectionFd_ = -1;  // the X connection, where the SDL thread waits on it itself
@@ -179,6 +181,7 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   if (std::string failure = startVideo(facts); !failure.empty()) return failure;
   sdlStarted_ = true;
   const std::string_view driver = SDL_GetCurrentVideoDriver();
+  kmsdrm_ = driver == "KMSDRM" || driver == "kmsdrm";
   if (!videoDriverAccepted(driver, std::getenv("SDL_VIDEODRIVER"))) {
     return noWindow("SDL would draw with its " + std::string(driver) +
                     " driver, where nobody sees it (SDL_VIDEODRIVER=" + std::string(driver) +
@@ -186,7 +189,7 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   }
   // SDL's KMS/DRM driver has no window image of its own to draw into: it draws through GL.
   const RendererChoice renderer =
-      chooseRenderer(hostRendererFacts(facts.dri3, driver == "KMSDRM" || driver == "kmsdrm"));
+      chooseRenderer(hostRendererFacts(facts.dri3, kmsdrm_));
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
   if (software) {
@@ -230,6 +233,7 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   renderer_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
+  settleSurfaces();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   start_ = Clock::now();
@@ -438,7 +442,20 @@ void WindowScreen::Thread::toggleFullScreen() {
     SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+  settleSurfaces();
   dirty_ = true;
+}
+
+void WindowScreen::Thread::settleSurfaces() {
+  // SDL's KMS/DRM driver makes its GBM and EGL surfaces anew at the first present after the
+  // window was made full screen or resized (as SDL_CreateWindow does with a full-screen
+  // window), and puts the new surface's empty buffer on the screen: a frame drawn before
+  // that present was drawn into the old surface and is lost. A present of black first lets
+  // the driver remake them, so that the frames drawn after it reach the screen.
+  if (!kmsdrm_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
 }
 
 int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
