@@ -1,5 +1,11 @@
 #include "app/run_guide.h"
 
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "app/data_file_hint.h"
 #include "console/console.h"
 #include "guide/guide_screens.h"
 
@@ -15,6 +21,14 @@ void logReport(std::FILE* log, const ProgramEnding& ending) {
   std::fprintf(log, "%s\n", failureReportLine(ending.code, ending.site).c_str());
   std::fflush(log);
 }
+// With the display given back: which data file was looked for where, and where the shipped
+// ones are.
+void explainDataFile(const ProgramEnding& ending) {
+  char folder[4096];
+  if (::getcwd(folder, sizeof folder) == nullptr) return;
+  const auto hint = dataFileHint(ending, folder, shippedDataFolder(shippedDataCandidates()));
+  if (hint) std::fprintf(stderr, "%s\n", hint->c_str());
+}
 }  // namespace
 
 int runGuide(Platform& platform, std::FILE* log) {
@@ -22,6 +36,7 @@ int runGuide(Platform& platform, std::FILE* log) {
   ConsoleScreens screens(console);
   GuideState state;
   int status = 0;
+  std::optional<ProgramEnding> ended;
   try {
     startGuide(console, screens, state);
   } catch (const ProgramEnding& ending) {
@@ -29,7 +44,9 @@ int runGuide(Platform& platform, std::FILE* log) {
     // that went to a redirected standard output is there already.
     if (platform.standardOutputIsConsole()) logReport(log, ending);
     status = console.endProgram(ending);
+    ended = ending;
   }
+  if (ended) explainDataFile(*ended);
   if (platform.connectionLost()) return kConnectionLostStatus;
   if (status != 0) return status;
   const int signal = platform.endingSignal();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/executable_path.h"
 #include "platform/break_request.h"
 #include "platform/window/window_module.h"
 
@@ -14,12 +15,6 @@
 
 namespace rivuk {
 namespace {
-
-std::string executablePath() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
-}
 
 struct LoadedModule {
   WindowModuleOpenEntry open = nullptr;

@@ -19,6 +19,8 @@ check "a missing idle-limit file ends with status 53" test $status -eq 53
 check "the report goes to redirected output" \
   grep -q "File not found in line 32775 of module RIVUK    at address [0-9A-F]\{4\}:[0-9A-F]\{4\}" out
 check "no prompt when output is redirected" bash -c '! grep -q "Hit any key" out'
+check "then one line on standard error names the file, the folder and the shipped copies" \
+  test "$(cat err)" = "rivuk: there is no TIMEOUT.DAT in $work, the folder the guide was started in; the shipped data files are in $(realpath "$data")"
 
 RIVUK_DISPLAY=headless "$rivuk" >/dev/full 2>err </dev/null
 check "a report standard output cannot take ends with its status all the same" test $? -eq 53
@@ -32,10 +34,19 @@ cp "$data/TIMEOUT.DAT" "$data/SPRTTITL.PIC" .
 RIVUK_DISPLAY=headless RIVUK_KEYS="space 7 enter ctrl+break" "$rivuk" >out 2>err </dev/null
 check "a break ends with status 0" test $? -eq 0
 check "the break is written" grep -q '\*Break\*' out
+check "a break adds nothing on standard error" test ! -s err
+
+rm SPRTTITL.PIC && mkfifo SPRTTITL.PIC
+RIVUK_DISPLAY=headless RIVUK_KEYS="space" "$rivuk" >out 2>err </dev/null
+check "a FIFO for the picture ends with status 75" test $? -eq 75
+check "and standard error says the picture cannot be read there" \
+  grep -qF "rivuk: SPRTTITL.PIC in $work, the folder the guide was started in, cannot be read or is not a regular file; the shipped data files are in" err
+rm SPRTTITL.PIC && cp "$data/SPRTTITL.PIC" .
 
 printf 'oops' >SPRTTITL.PIC
 RIVUK_DISPLAY=headless RIVUK_KEYS="space" "$rivuk" >out 2>err </dev/null
 check "a short picture ends with status 54" test $? -eq 54
 check "bad file mode at line 40" grep -q "Bad file mode in line 40 of module RIVUK" out
+check "a bad picture is no question of the folder: nothing on standard error" test ! -s err
 
 finish

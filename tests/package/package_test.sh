@@ -142,7 +142,10 @@ check "and wrote *Break*" grep -q '\*Break\*' "$work/out"
 (cd "$work/copy" && /usr/bin/rivuk-screenshot --scale 2 --border --keys space "$work/menu.png")
 check "the installed guide reaches the species menu there" \
   cmp -s "$work/menu.png" "$source_dir/docs/species-menu.png"
-(cd "$work" && RIVUK_DISPLAY=headless RIVUK_KEYS="space" /usr/bin/rivuk </dev/null >"$work/out")
+(cd "$work" && RIVUK_DISPLAY=headless RIVUK_KEYS="space" /usr/bin/rivuk </dev/null >"$work/out" \
+   2>"$work/err")
 check "without the data files it ends with 53, File not found" test $? -eq 53
+checkv "$work/err" "and says on standard error that TIMEOUT.DAT is not in $work but in /usr/share/rivuk" \
+  grep -qF "TIMEOUT.DAT in $work, the folder the guide was started in; the shipped data files are in /usr/share/rivuk" "$work/err"
 
 finish
