@@ -233,7 +233,7 @@ def measure_terminal(rivuk, folders, idle_seconds):
             guide.wait_for(b"SPORTFISH")
             guide.drain(0.05)
         report("terminal", title - start, key_ms, rss, idle, idle_seconds)
-        # What each screen change costs on the wire (ncurses sends only the cells that change).
+        # What each screen change costs on the wire (only the cells that change are sent).
         changes = [("species menu to category menu", b"7\r"),
                    ("category menu to information screen", b"2"),
                    ("information screen to category menu", b" "),

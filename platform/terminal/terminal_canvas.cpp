@@ -140,10 +140,19 @@ struct TerminalCanvas::Capabilities {
 class TerminalCanvas::Painter {
  public:
   Painter(const Capabilities& caps, ColorDepth depth, TerminalSize size, std::optional<Pen> pen,
-          std::string& out)
-      : caps_(caps), depth_(depth), size_(size), pen_(pen), out_(out) {}
+          std::optional<TerminalSize> cursor, std::string& out)
+      : caps_(caps), depth_(depth), size_(size), pen_(pen), out_(out) {
+    if (cursor) {
+      row_ = cursor->rows;
+      column_ = cursor->columns;
+    }
+  }
 
   std::optional<Pen> pen() const { return pen_; }
+  std::optional<TerminalSize> cursor() const {
+    if (row_ < 0) return std::nullopt;
+    return TerminalSize{row_, column_};
+  }
 
   // Clears the terminal to blanks in the colours of `cell` where the terminal erases in the
   // background in force, else in its default colours; returns the blank it shows now.
@@ -449,11 +458,13 @@ void TerminalCanvas::resize(TerminalSize size) {
   if (size.rows <= 0 || size.columns <= 0) return;
   size_ = keptSize(size);
   shown_.reset();
+  cursor_.reset();
 }
 
 void TerminalCanvas::forceRepaint() {
   shown_.reset();
   pen_.reset();
+  cursor_.reset();
 }
 
 void TerminalCanvas::paint(const TerminalFrame& frame) { wanted_ = frame; }
@@ -462,7 +473,7 @@ std::string TerminalCanvas::update() {
   if (!wanted_ || !colors_) return {};
   const TerminalFrame& wanted = *wanted_;
   out_.clear();
-  Painter painter(*caps_, depth_, size_, pen_, out_);
+  Painter painter(*caps_, depth_, size_, pen_, cursor_, out_);
   const bool sameLayout = shown_ && shown_->size == wanted.size && shown_->fill == wanted.fill &&
                           shown_->origin == wanted.origin && shown_->area == wanted.area;
   const int areaBottom = wanted.origin.rows + wanted.area.rows;
@@ -486,6 +497,7 @@ std::string TerminalCanvas::update() {
     }
   }
   pen_ = painter.pen();
+  cursor_ = painter.cursor();
   shown_ = std::move(wanted_);
   wanted_ = shown_;
   return out_;

@@ -45,8 +45,9 @@ class TerminalCanvas {
   // The size drawn in: the terminal's, each side at most kLargestTerminalSide.
   TerminalSize size() const { return size_; }
   void resize(TerminalSize size);
-  // The next update clears the terminal and draws every cell again, with no colour assumed
-  // in force.
+  // The next update clears the terminal and draws every cell again, with no colour nor cursor
+  // position assumed. Whatever else is written to the terminal between updates must leave
+  // the cursor and the colours as they were, or be followed by this.
   void forceRepaint();
   // Takes `frame` (of size()) as the one to show; update() then gives the bytes that show it.
   void paint(const TerminalFrame& frame);
@@ -74,6 +75,7 @@ class TerminalCanvas {
   std::optional<TerminalFrame> wanted_;  // the frame to show next
   std::optional<TerminalFrame> shown_;   // what the terminal shows; none: unknown
   std::optional<Pen> pen_;               // none: unknown
+  std::optional<TerminalSize> cursor_;   // the cursor's cell; none: unknown
   std::string out_;                      // the bytes of the update being made
 };
 
