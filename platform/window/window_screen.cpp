@@ -16,6 +16,7 @@
 #include "platform/host/timespec.h"
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
+#include "platform/window/console_input.h"
 #include "platform/window/key_map.h"
 #include "platform/window/renderer_choice.h"
 #include "platform/window/video_driver.h"
@@ -123,6 +124,8 @@ class WindowScreen::Thread {
   void keyDown(const SDL_KeyboardEvent& key);
   void fingerDown(const SDL_TouchFingerEvent& finger);
   void mouseDown(const SDL_MouseButtonEvent& button);
+  // The presses and the absolute pointer's motion read from the console's input devices.
+  void consolePointer();
   // A press at (x, y) of the window, in window coordinates, where the grid is drawn.
   void press(float x, float y);
   void takeAssembledKeys();
@@ -152,6 +155,8 @@ class WindowScreen::Thread {
   FullScreenWay fullScreenWay_ = FullScreenWay::WindowManager;
   PixelRect desktop_;
   int connectionFd_ = -1;  // the X connection, where the SDL thread waits on it itself
+  std::unique_ptr<ConsoleInput> console_;  // on KMS/DRM, where the SDL thread waits on it
+  std::vector<PointerPress> consolePresses_;
 
   DisplayState display_;  // the state being shown
   bool blinks_ = false;   // it has blinking cells
@@ -188,8 +193,7 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
                     " asks for that)");
   }
   // SDL's KMS/DRM driver has no window image of its own to draw into: it draws through GL.
-  const RendererChoice renderer =
-      chooseRenderer(hostRendererFacts(facts.dri3, kmsdrm_));
+  const RendererChoice renderer = chooseRenderer(hostRendererFacts(facts.dri3, kmsdrm_));
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
   if (software) {
@@ -234,6 +238,12 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
   settleSurfaces();
+  if (kmsdrm_) {
+    // SDL's event wait polls on this path: the SDL thread waits on the input devices itself
+    // (opened after SDL's video, and so after SDL has opened them).
+    console_ = std::make_unique<ConsoleInput>();
+    shared_.ownWait_ = true;
+  }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   start_ = Clock::now();
@@ -264,16 +274,23 @@ void WindowScreen::Thread::waitForEvents(int timeout_ms) {
     SDL_WaitEventTimeout(nullptr, timeout_ms);
     return;
   }
-  // Xlib has taken in every event waiting (the last SDL_PollEvent found none), so nothing is
-  // missed by waiting on the connection itself.
-  pollfd fds[] = {{connectionFd_, POLLIN, 0}, {shared_.sdlWake_.fd(), POLLIN, 0}};
-  if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) shared_.sdlWake_.drain();
+  // Xlib, or SDL's reading of the input devices, has taken in every event waiting (the last
+  // SDL_PollEvent found none), so nothing is missed by waiting on the descriptors themselves;
+  // an event SDL made since (while drawing, or on a warp of the pointer) is not waited for.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) timeout_ms = 0;
+  std::vector<pollfd> fds{{shared_.sdlWake_.fd(), POLLIN, 0}};
+  if (connectionFd_ >= 0) fds.push_back({connectionFd_, POLLIN, 0});
+  if (console_) console_->addDescriptors(fds);
+  if (::poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
+    shared_.sdlWake_.drain();
+  }
 }
 
 void WindowScreen::Thread::closeWindow() {
   // With its connection gone, SDL can only fail: the window is left to the end of the
   // process.
   if (shared_.lost_.load()) return;
+  console_.reset();
   if (intermediate_) SDL_DestroyTexture(intermediate_);
   if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -289,8 +306,13 @@ void WindowScreen::Thread::run() {
   while (!stop_) {
     waitForEvents(sleepLimit_ms(Clock::now()));
     takeDisplay();
+    if (console_) console_->read(consolePresses_);
     SDL_Event event;
     while (!shared_.lost_.load() && SDL_PollEvent(&event)) handle(event);
+    if (console_) {
+      console_->openNewDevices();  // SDL has opened the devices that came, if any
+      consolePointer();
+    }
     if (shared_.lost_.load()) {
       // The display has gone: the guide ends as when the window is closed.
       shared_.closed_.store(true);
@@ -373,9 +395,32 @@ void WindowScreen::Thread::fingerDown(const SDL_TouchFingerEvent& finger) {
 }
 
 void WindowScreen::Thread::mouseDown(const SDL_MouseButtonEvent& button) {
-  // The clicks SDL makes up from touches are left out: the touch itself is the press.
-  if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
+  // The clicks SDL makes up from touches are left out: the touch itself is the press. On the
+  // console, SDL's clicks are at an absolute pointer's raw axis values: the presses are read
+  // from the devices (consolePointer).
+  if (console_ || button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return;
   press(static_cast<float>(button.x), static_cast<float>(button.y));
+}
+
+void WindowScreen::Thread::consolePointer() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  for (const PointerPress& at : consolePresses_) {
+    if (at.x && at.y) {
+      press(*at.x * static_cast<float>(width), *at.y * static_cast<float>(height));
+    } else {
+      // A relative mouse presses where SDL has moved its pointer.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      press(static_cast<float>(x), static_cast<float>(y));
+    }
+  }
+  consolePresses_.clear();
+  // SDL put its pointer at the raw axis values: its image goes where the device points.
+  if (const auto moved = console_->takeMotion(); moved && moved->x && moved->y) {
+    SDL_WarpMouseInWindow(window_, static_cast<int>(*moved->x * static_cast<float>(width)),
+                          static_cast<int>(*moved->y * static_cast<float>(height)));
+  }
 }
 
 void WindowScreen::Thread::press(float x, float y) {
