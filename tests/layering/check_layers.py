@@ -1,6 +1,6 @@
 """The layering of the sources, checked from their #include lines: app -> guide ->
 catalogue, console -> the platform seam <- back-ends. Each layer names only the layers below
-it; the back-ends (headless, terminal, window, and the renderer they share) are named only by
+it; the back-ends (headless, terminal, window, web, and the renderer they share) are named only by
 the program's entry point, the operators' tools and the packaging; what the back-ends of a
 POSIX host share (platform/host) is named only by back-ends; and each host library is included only
 by the one place that wraps it. A new include against that fails, naming the file and line.
@@ -13,7 +13,8 @@ import re
 import sys
 import tempfile
 
-BACK_ENDS = {"platform/headless", "platform/terminal", "platform/window", "platform/render"}
+BACK_ENDS = {"platform/headless", "platform/terminal", "platform/window", "platform/render",
+             "platform/web"}
 
 # What each layer may include besides itself.
 ALLOWED = {
@@ -27,6 +28,7 @@ ALLOWED = {
     "platform/render": {"platform"},
     "platform/terminal": {"platform", "platform/host", "platform/render"},
     "platform/window": {"platform", "platform/host", "platform/render"},
+    "platform/web": {"platform", "platform/render"},
     "tools": {"app", "guide", "catalogue", "console", "platform", "tools/picture"} | BACK_ENDS,
     "tools/picture": {"platform"},
     # The icon maker reads the title picture as the guide does; it shows nothing.
@@ -41,6 +43,7 @@ HOST_HEADERS = {
     "png.h": {"tools/picture"},
     "ft2build.h": {"platform/render"},
     "freetype": {"platform/render"},
+    "emscripten": {"platform/web"},
 }
 
 SOURCE_DIRS = ("app", "guide", "catalogue", "console", "platform", "tools", "packaging")

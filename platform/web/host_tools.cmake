@@ -1,0 +1,18 @@
+# The tools the web build runs while it builds (the glyph table's generator, the icon maker),
+# built for this machine from the same sources in a build folder of their own, since the
+# WebAssembly build cannot run what it compiles.
+include(ExternalProject)
+set(RIVUK_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
+ExternalProject_Add(rivuk_host_tools
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../..
+  BINARY_DIR ${RIVUK_HOST_TOOLS_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DRIVUK_TESTS=OFF -DRIVUK_BENCHMARKS=OFF
+             -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${RIVUK_HOST_TOOLS_DIR}
+                --target rivuk-make-glyphs rivuk-make-icon
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${RIVUK_HOST_TOOLS_DIR}/platform/render/rivuk-make-glyphs
+                   ${RIVUK_HOST_TOOLS_DIR}/packaging/rivuk-make-icon)
+set(RIVUK_HOST_MAKE_GLYPHS ${RIVUK_HOST_TOOLS_DIR}/platform/render/rivuk-make-glyphs)
+set(RIVUK_HOST_MAKE_ICON ${RIVUK_HOST_TOOLS_DIR}/packaging/rivuk-make-icon)

@@ -1,0 +1,53 @@
+#pragma once
+// The inputs the page kept while the guide slept, taken in order: key presses become PC
+// keystrokes through the shared key table, presses on the canvas become presses on the grid,
+// each with the time it came.
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "platform/keystroke.h"
+#include "platform/web/web_host.h"
+
+namespace rivuk {
+
+// The guide's input for one input of the page; nullopt when a PC would see none (a Shift
+// key alone, a press beside the picture). `canvasWidth` x `canvasHeight` is the canvas the
+// press was on.
+std::optional<InputEvent> inputFor(const WebInput& input, int canvasWidth, int canvasHeight);
+
+class WebInputs {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Takes every input `next` hands over (rivuk_web_take_input: what the page has kept); the
+  // presses are read against a canvas of this size.
+  void take(int canvasWidth, int canvasHeight, int (*next)(WebInput*));
+
+  std::optional<Clock::time_point> oldestArrival() const;
+  std::size_t size() const { return waiting_.size(); }
+  // Moves the inputs that came by `by` to `out`, in order.
+  template <typename Out>
+  void takeArrivedBy(Clock::time_point by, Out&& out) {
+    while (!waiting_.empty() && waiting_.front().arrival <= by) {
+      out(waiting_.front().event);
+      waiting_.pop_front();
+    }
+  }
+
+ private:
+  struct Arrived {
+    InputEvent event;
+    Clock::time_point arrival;
+  };
+  std::deque<Arrived> waiting_;
+};
+
+// A time of the page's clock (milliseconds) as a time point.
+std::chrono::steady_clock::time_point pageTime(double ms);
+// A time point as the page's milliseconds.
+double pageMilliseconds(std::chrono::steady_clock::time_point at);
+
+}  // namespace rivuk

@@ -1,0 +1,165 @@
+// What the browser tests share: a plain static server for a copy of the page's folder (it
+// sends a file's type and nothing else: no caching or isolation headers), Debian's chromium
+// driven by playwright-core, and the screenshots of the native guide to compare with.
+
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {PNG} from 'pngjs';
+import {chromium} from 'playwright-core';
+
+export const webDir = process.env.RIVUK_WEB_DIR;
+export const screenshotTool = process.env.RIVUK_SCREENSHOT;
+export const dataDir = process.env.RIVUK_DATA_DIR;
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+};
+
+// A copy of the page's folder, served on 127.0.0.1 at a port of the system's choosing.
+// `files` is the folder served: change or remove a data file there to change the server's.
+export async function servePage() {
+  const files = fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-web-'));
+  fs.cpSync(webDir, files, {recursive: true});
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) ||
+                 'index.html';
+    requests.push(name);
+    const file = path.join(files, path.normalize(name));
+    if (!file.startsWith(files + path.sep) || !fs.existsSync(file) ||
+        !fs.statSync(file).isFile()) {
+      response.writeHead(404, {'Content-Type': 'text/plain'});
+      response.end('not found');
+      return;
+    }
+    const type = TYPES[path.extname(file)] || 'application/octet-stream';
+    response.writeHead(200, {'Content-Type': type});
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const sockets = new Set();
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    files,
+    requests,
+    async stop() {
+      for (const socket of sockets) socket.destroy();
+      await new Promise((resolve) => server.close(resolve));
+    },
+    async close() {
+      if (server.listening) await this.stop();
+      fs.rmSync(files, {recursive: true, force: true});
+    },
+  };
+}
+
+// The first chromium on PATH (Debian's is /usr/bin/chromium).
+function chromiumOnPath() {
+  for (const folder of (process.env.PATH || '/usr/bin').split(path.delimiter)) {
+    const candidate = path.join(folder, 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  return '/usr/bin/chromium';
+}
+
+// Debian's chromium, headless, with a fresh profile; the network beyond the machine is
+// never asked for anything.
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.RIVUK_CHROMIUM || chromiumOnPath(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
+           '--force-device-scale-factor=1'],
+  });
+}
+
+// A page of its own at `width` x `height`, on the guide's page.
+export async function openGuide(browser, url, width = 1280, height = 960) {
+  const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: 1});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // A data file that is not there is a report of the guide's, not an error of the page.
+  page.on('console', (message) => {
+    if (message.type() == 'error' && !message.text().startsWith('Failed to load resource')) {
+      errors.push(message.text());
+    }
+  });
+  await page.goto(url);
+  return {context, page, errors};
+}
+
+// The native guide's screenshot of the screen `keys` reach, at `scale`, as RGBA.
+export function nativeScreenshot(keys, scale, folder = dataDir) {
+  const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-shot-')), 'screen.png');
+  try {
+    const args = ['--scale', String(scale)];
+    if (keys) args.push('--keys', keys);
+    args.push(out);
+    execFileSync(screenshotTool, args, {cwd: folder, stdio: ['ignore', 'ignore', 'pipe']});
+    return PNG.sync.read(fs.readFileSync(out));
+  } finally {
+    fs.rmSync(path.dirname(out), {recursive: true, force: true});
+  }
+}
+
+// How many pixels of two images differ (all of them when the sizes differ).
+export function differingPixels(a, b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height || 1;
+  let count = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    if (a.data[i] != b.data[i] || a.data[i + 1] != b.data[i + 1] ||
+        a.data[i + 2] != b.data[i + 2]) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// What the page shows, as the browser composited it.
+export async function pageImage(page) {
+  return PNG.sync.read(await page.screenshot({type: 'png'}));
+}
+
+// Waits until the page shows `expected` pixel for pixel; fails after `timeoutMs` with the
+// number of pixels still different.
+export async function waitForPicture(page, expected, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let different = 0;
+  for (;;) {
+    different = differingPixels(await pageImage(page), expected);
+    if (different == 0) return;
+    if (Date.now() > end) {
+      throw new Error(`the page still differs from the screenshot in ${different} pixels`);
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+// The live region's text.
+export async function screenText(page) {
+  return page.locator('#screen-text').textContent();
+}
+
+// The centre of a cell of the 40 x 25 grid on a canvas of `width` x `height` at (0, 0) of
+// the viewport's centred canvas.
+export async function cellCentre(page, row, column) {
+  const box = await page.locator('#screen').boundingBox();
+  return {
+    x: box.x + (column - 0.5) * box.width / 40,
+    y: box.y + (row - 0.5) * box.height / 25,
+  };
+}
