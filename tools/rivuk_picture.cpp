@@ -11,7 +11,6 @@
 // own rules.
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -23,6 +22,7 @@
 #include "console/graphics_screen.h"
 #include "console/memory_image.h"
 #include "platform/display_state.h"
+#include "tools/picture/output_file.h"
 #include "tools/picture/picture_codec.h"
 
 namespace {
@@ -53,9 +53,7 @@ int toImage(const std::string& in, const std::string& out, const Palette& palett
   if (!image) return fail(in + ": " + error);
   const FrameBuffer frame = imageToFrameBuffer(*image, palette, dither);
   const std::vector<std::uint8_t> bytes = MemoryImageFile::ofFrameBuffer(frame).encode();
-  std::ofstream file(out, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file.flush()) return fail(out + ": cannot be written");
+  if (!writeOutputFile(out, bytes, &error)) return fail(out + ": " + error);
   return 0;
 }
 

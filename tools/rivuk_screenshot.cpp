@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   const Frame frame = options.border ? renderScreen(display, options.phase)
                                      : renderPicture(display, options.phase);
   if (!picture::writePng(options.out, toImage(scaleTo4By3(frame, options.scale)), &error)) {
-    std::fprintf(stderr, "rivuk-screenshot: %s\n", error.c_str());
+    std::fprintf(stderr, "rivuk-screenshot: %s: %s\n", options.out.c_str(), error.c_str());
     return 1;
   }
   return 0;

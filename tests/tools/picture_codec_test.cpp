@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "platform/display_state.h"
@@ -80,6 +81,56 @@ TEST(PictureCodec, OtherSizesAreScaledAndColoursReduced) {
   const auto mixed = reduceToPalette(grey, palette, true);
   EXPECT_GT(std::count(mixed.begin(), mixed.end(), 0), 1000);
   EXPECT_GT(std::count(mixed.begin(), mixed.end(), 3) + std::count(mixed.begin(), mixed.end(), 1), 1000);
+}
+
+// A PNG that is all header: its size says `width` x `height`, its one row of data is short.
+std::string pngOfSize(std::uint32_t width, std::uint32_t height) {
+  const auto crc = [](std::string_view bytes) {
+    std::uint32_t c = 0xffffffff;
+    for (const char b : bytes) {
+      c ^= static_cast<std::uint8_t>(b);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+    }
+    return ~c;
+  };
+  const auto big = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  const auto chunk = [&](std::string_view type, const std::string& data) {
+    const std::string body = std::string(type) + data;
+    return big(static_cast<std::uint32_t>(data.size())) + body + big(crc(body));
+  };
+  using namespace std::string_literals;
+  return "\x89PNG\r\n\x1a\n"s + chunk("IHDR", big(width) + big(height) + "\x08\x02\0\0\0"s) +
+         chunk("IDAT", "\x78\x9c\x63\0\0\0\x01\0\x01"s) + chunk("IEND", "");
+}
+
+TEST(PictureCodec, APictureTooLargeIsRefusedFromItsHeader) {
+  struct Case {
+    std::uint32_t width, height;
+    bool refused;
+  };
+  const Case cases[] = {
+      {30'000, 30'000, true}, {8192, 8193, true},
+      {65'536, 1025, true},   {1'000'000, 1'000'000, true},  // the largest libpng itself takes
+      {8192, 8192, false},  // the largest taken: read on, to the data that is not there
+  };
+  const std::string path = std::filesystem::path(::testing::TempDir()) / "rivuk-large.png";
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << pngOfSize(c.width, c.height);
+    }
+    std::string error;
+    EXPECT_FALSE(readPng(path, {}, &error));
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+    EXPECT_EQ(
+        error == size + " pixels is larger than a picture may be, 67108864 pixels (8192 x 8192)",
+        c.refused)
+        << size << ": " << error;
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(PictureCodec, ParsesColours) {

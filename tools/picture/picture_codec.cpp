@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/display_rules.h"
+#include "tools/picture/output_file.h"
 
 namespace rivuk::picture {
 namespace {
@@ -59,6 +61,17 @@ std::optional<RgbImage> readPng(const std::string& path, Rgb background, std::st
     if (error) *error = image.message;
     return std::nullopt;
   }
+  // The header alone says how large the picture is: one too large is refused before any of
+  // it is decoded.
+  if (static_cast<std::uint64_t>(image.width) * image.height > kMostPixels) {
+    if (error) {
+      *error = std::to_string(image.width) + " x " + std::to_string(image.height) +
+               " pixels is larger than a picture may be, " + std::to_string(kMostPixels) +
+               " pixels (" + std::to_string(kMostSide) + " x " + std::to_string(kMostSide) + ")";
+    }
+    png_image_free(&image);
+    return std::nullopt;
+  }
   image.format = PNG_FORMAT_RGB;
   RgbImage out;
   out.width = static_cast<int>(image.width);
@@ -80,11 +93,19 @@ bool writePng(const std::string& path, const RgbImage& image, std::string* error
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
+  // Made in memory first: the file is written only once the PNG is whole, and never removed.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgb.data(), 0, nullptr)) {
     if (error) *error = png.message;
     return false;
   }
-  return true;
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgb.data(), 0, nullptr)) {
+    if (error) *error = png.message;
+    return false;
+  }
+  bytes.resize(size);
+  return writeOutputFile(path, bytes, error);
 }
 
 RgbImage scaleByArea(const RgbImage& image, int width, int height) {
