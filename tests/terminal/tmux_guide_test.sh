@@ -42,6 +42,17 @@ wait_end() {
   return 1
 }
 
+# Answers the key prompt: keys typed during the pause before it are dropped, so a key is sent
+# again every tenth of a second until the run ends (20 s at most).
+answer_prompt() {
+  local i
+  for i in $(seq 200); do
+    [ -e "$work/done" ] && return 0
+    tmx send-keys -t guide x
+    sleep 0.1
+  done
+}
+
 # Starts the guide in a fresh window of $columns x 25 (40 unless set), in a folder with the
 # given data files. Words in $how are put before the program (variables) and $redirect after
 # it; $before runs in the shell first.
@@ -214,8 +225,7 @@ wait_for "7.CHANNEL BASS" >/dev/null
 signal_guide INT
 check "SIGINT: *Break* and the key prompt" wait_for "Hit any key to return to system"
 check "SIGINT: *Break* is written" wait_for "*Break*"
-sleep 0.4
-tmx send-keys -t guide x
+answer_prompt
 check_restored SIGINT
 
 # The terminal's quit character (Ctrl+\ unless `stty quit` changed it) is the break.
@@ -249,7 +259,7 @@ check "no idle-limit file: the report" wait_for "File not found in line 32775"
 check "no idle-limit file: the key prompt" wait_for "Hit any key to return to system"
 sleep 0.4
 check "the prompt waits for a key" test ! -e "$work/done"
-tmx send-keys -t guide x
+answer_prompt
 check_restored "a failure answered at the prompt"
 
 how="TERM=no-such-terminal"
@@ -307,8 +317,7 @@ for columns in 40 80; do
   before="echo the shell wrote this; echo and this too"
   start_guide TIMEOUT.DAT SPRTTITL.PIC
   check "TERM=vt100 at $columns columns: the key prompt" wait_for "Hit any key to return to system"
-  sleep 0.4
-  tmx send-keys -t guide x
+  answer_prompt
   check_restored "TERM=vt100 at $columns columns"
   check "TERM=vt100 at $columns columns: exit status 5" test "$(cat "$work/status")" = 5
   shown=$(tmx capture-pane -p -J -t guide)

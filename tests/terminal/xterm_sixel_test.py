@@ -54,8 +54,9 @@ picture = read_png(os.path.join(data, "sprttitl.png"))
 
 def start_xterm(columns, rows, sixel):
     """xterm at the screen's top-left corner, its text from the first pixel on."""
-    args = ["xterm", "-bw", "0", "-xrm", "XTerm*internalBorder: 0", "-geometry",
-            f"{columns}x{rows}+0+0"]
+    # Keys are sent to its window (see press_space), which xterm takes only when allowed to.
+    args = ["xterm", "-bw", "0", "-xrm", "XTerm*internalBorder: 0",
+            "-xrm", "XTerm*allowSendEvents: true", "-geometry", f"{columns}x{rows}+0+0"]
     if sixel:
         args += ["-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340",
                  "-xrm", "XTerm*numColorRegisters: 256"]
@@ -134,11 +135,11 @@ def wait_for(condition, timeout_s=10):
 
 
 def press_space():
-    # No --sync on windowfocus: with no window manager the focus event it waits for may never
-    # come, and the key reaches the focused window all the same.
+    # The key goes to xterm's window itself, whichever window has the focus: with no window
+    # manager the focus may never come to it.
     try:
-        subprocess.run(["xdotool", "search", "--sync", "--class", "xterm", "windowfocus",
-                        "key", "space"], env=env, stdout=subprocess.DEVNULL,
+        subprocess.run(["xdotool", "search", "--sync", "--class", "xterm", "key", "--window",
+                        "%1", "space"], env=env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=10)
     except subprocess.TimeoutExpired:
         pass  # the caller sees whether the key arrived
@@ -170,9 +171,9 @@ def run_menu(columns, rows, sixel):
             wait_for(shows_picture)
         else:
             title = settled(columns, rows, None)
-        # A key typed while xterm is still taking the focus can be lost: type it again
-        # until the screen changes.
-        for _ in range(3):
+        # A key sent before xterm has mapped its window can be lost: send it again until the
+        # screen changes.
+        for _ in range(5):
             press_space()
             menu = settled(columns, rows, title)
             if menu:
@@ -197,11 +198,10 @@ try:
         check(f"{columns} x {rows}: 4:3 within 3 %, spanning the width or the height",
               spans and abs(width / height / (4 / 3) - 1) <= 0.03, f"{width} x {height}")
         _, plain = run_menu(columns, rows, sixel=False)
+        check(f"{columns} x {rows}: a key brings the species menu, with sixel and without",
+              menu is not None and plain is not None,
+              f"with sixel: {menu is not None}, without: {plain is not None}")
         if menu is None or plain is None:
-            # Now and then xterm under a bare X server never takes the key (seen about once in
-            # six runs); then there is no menu to compare, which says nothing about the guide.
-            print(f"skipped: {columns} x {rows}: the species menu as without sixel "
-                  "(xterm did not take the key)")
             continue
         differ = sum(1 for a, b in zip(menu, plain) if a != b)
         check(f"{columns} x {rows}: the species menu as without sixel", differ == 0,
