@@ -42,12 +42,14 @@ class MeasuredPlatform final : public Platform {
       : inner_(inner), first_(first), second_(second) {}
 
   // One poll at a time, so that the memory is taken at exactly the chosen polls.
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t) override {
+  PollResult poll(const DisplayState& display, KeyIntercept& intercept, std::uint64_t) override {
     const std::uint64_t next = inner_.polls() + 1;
     if (next == first_) before = measure();
     if (next == second_) after = measure();
-    return inner_.poll(display, keys, 1);
+    return inner_.poll(display, intercept, 1);
   }
+  void deliver(KeySink& keys) override { inner_.deliver(keys); }
+  void discardKeys() override { inner_.discardKeys(); }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return false; }
   bool standardOutputIsConsole() const override { return false; }

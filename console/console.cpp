@@ -12,43 +12,17 @@ void Console::setGraphicsMode(const FailureSite& site) {
   graphics_.setGraphicsMode();
 }
 
-bool Console::HeldKeys::intercept(const KeyEvent& event) {
-  if (!Keyboard::isBreak(event)) return false;
-  events_.push_back(event);
-  return true;
-}
-
-bool Console::HeldKeys::enqueue(Keystroke stroke) {
-  if (keyboard_.waiting() + strokes_ >= TypeAheadQueue::kCapacity) return false;
-  events_.push_back(KeyEvent{stroke});
-  ++strokes_;
-  return true;
-}
-
-void Console::HeldKeys::pressed(const GridPress& press) {
-  if (keyboard_.waiting() + strokes_ == 0) strokes_ += keyboard_.keysFor(press).size();
-  events_.emplace_back(press);
-}
-
-void Console::HeldKeys::deliverTo(KeySink& keys) {
-  for (const InputEvent& event : events_) keys.deliver(event);
-  clear();
-}
-
 KeyText Console::pollKey(std::uint64_t pollsAhead) {
   if (pollsPassed_ == 0) {
     // A keystroke already waiting is taken by this very poll: then only one poll may pass.
     const std::uint64_t asked =
         keyboard_.waiting() > 0 ? 1 : std::max<std::uint64_t>(pollsAhead, 1);
-    const PollResult turn = platform_.poll(display_, heldKeys_, asked);
-    if (turn.hostEnded) {
-      heldKeys_.clear();
-      throw ProgramEnding::hostEnded();
-    }
+    const PollResult turn = platform_.poll(display_, keyboard_, asked);
+    if (turn.hostEnded) throw ProgramEnding::hostEnded();
     pollsPassed_ = std::clamp<std::uint64_t>(turn.polls, 1, asked);
   }
   if (--pollsPassed_ > 0) return {};  // a poll that found no key
-  heldKeys_.deliverTo(keyboard_);
+  platform_.deliver(keyboard_);
   return keyboard_.pollKey();
 }
 
@@ -58,7 +32,7 @@ void Console::raiseFailure(FailureCode code, const FailureSite& site) {
 }
 
 void Console::endOnBreak() {
-  keyboard_.discardWaiting();
+  discardWaitingKeys();
   writeStandardOutput(kBreakText);
   throw ProgramEnding::brk();
 }
@@ -70,6 +44,11 @@ void Console::writeStandardOutput(std::string_view bytes) {
   } else {
     platform_.writeStandardOutput(bytes);
   }
+}
+
+void Console::discardWaitingKeys() {
+  keyboard_.discardWaiting();
+  platform_.discardKeys();
 }
 
 int Console::endProgram(const ProgramEnding& ending) {
@@ -93,12 +72,14 @@ void Console::waitForPromptKey() {
   // holds, and drop all of it, before waiting. The prompt counts no polls, so the platform
   // may let as many pass as it likes; a host that ends (a headless script used up) answers it.
   bool ended = platform_.poll(display_, keyboard_, 1).hostEnded;
-  keyboard_.discardWaiting();
+  discardWaitingKeys();
   // A kiosk's touch screen may have no keyboard beside it: a tap anywhere answers too.
   taps_.clear();
   taps_.add(TapArea::anywhere(), anyKeyTap());
-  while (!ended && keyboard_.pollKey().empty() && !platform_.consoleClosed()) {
+  while (!ended && !platform_.consoleClosed()) {
     ended = platform_.poll(display_, keyboard_, kUnboundedPolls).hostEnded;
+    platform_.deliver(keyboard_);
+    if (!keyboard_.pollKey().empty()) break;
   }
   takeBreakRequest();  // a break pressed at the prompt has nothing left to stop
 }

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include "console/console_output.h"
 #include "console/failure_report.h"
@@ -51,7 +50,7 @@ class Console {
   // them, unless a key comes first (a counted wait: the polls until its limit). The platform
   // may then let the empty polls among them pass in one turn; this poll and the following
   // ones hand them out one by one, and the keys that came with the last of them reach the
-  // keyboard only at that poll, so every poll returns what polling one at a time would.
+  // queue only at that poll, so every poll returns what polling one at a time would.
   KeyText pollKey(std::uint64_t pollsAhead = 1);
 
   // Ends the program on a pending break request; otherwise returns at once.
@@ -77,29 +76,8 @@ class Console {
   void writeStandardOutput(std::string_view bytes);
   void waitForPromptKey();
 
-  // The key events of the platform's last turn, held until the poll they belong to. Until
-  // then the keyboard does not change, so the room its queue will have for them is known
-  // now: what does not fit stays with the platform's backlog.
-  class HeldKeys final : public KeySink {
-   public:
-    explicit HeldKeys(const Keyboard& keyboard) : keyboard_(keyboard) {}
-    bool intercept(const KeyEvent& event) override;
-    bool enqueue(Keystroke stroke) override;
-    std::uint64_t emptyings() const override { return keyboard_.emptyings(); }
-    // A press joins the keys in order; its keys go into the queue only if it is empty by
-    // then, so they are counted as the queue's only when no key comes before it.
-    void pressed(const GridPress& press) override;
-    void deliverTo(KeySink& keys);
-    void clear() {
-      events_.clear();
-      strokes_ = 0;
-    }
-
-   private:
-    const Keyboard& keyboard_;
-    std::vector<InputEvent> events_;
-    std::size_t strokes_ = 0;  // of the events, those for the queue
-  };
+  // Throws away the keys waiting in the queue and those the platform holds for it.
+  void discardWaitingKeys();
 
   Platform& platform_;
   DisplayState display_;
@@ -108,7 +86,6 @@ class Console {
   GraphicsScreen graphics_{display_, &taps_};
   Keyboard keyboard_{&taps_};
   ConsoleOutput output_{display_};
-  HeldKeys heldKeys_{keyboard_};
   std::uint64_t pollsPassed_ = 0;  // polls the platform let pass that pollKey has not handed out
 };
 

@@ -64,6 +64,11 @@ class Keyboard final : public KeySink {
     return event.ctrl && !event.alt && event.stroke.scan == kScanScrollLock;
   }
   bool enqueue(Keystroke stroke) override { return queue_.push(stroke); }
+  // One key press as the PC's keyboard makes it: the intercept, then the queue, which drops
+  // it when full.
+  void keyPressed(const KeyEvent& event) {
+    if (!intercept(event)) enqueue(event.stroke);
+  }
 
   // A press queues the keys of the tap target at its cell, and only into an empty queue: a
   // press that comes while keys wait, or where no target is, does nothing. So a bouncing
@@ -75,17 +80,12 @@ class Keyboard final : public KeySink {
   // Takes the oldest keystroke, if any, as a KeyText. Never waits.
   KeyText pollKey();
 
-  void discardWaiting() {
-    queue_.clear();
-    ++emptyings_;
-  }
-  std::uint64_t emptyings() const override { return emptyings_; }
+  void discardWaiting() { queue_.clear(); }
   std::size_t waiting() const { return queue_.size(); }
 
  private:
   const TapTargets* taps_;
   TypeAheadQueue queue_;
-  std::uint64_t emptyings_ = 0;
 };
 
 // Whether an extended keystroke with this scan code is delivered by a poll.

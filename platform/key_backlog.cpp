@@ -1,51 +1,58 @@
 #include "platform/key_backlog.h"
 
+#include <variant>
+
 namespace rivuk {
+namespace {
 
-bool KeyBacklog::press(const KeyEvent& event, KeySink& keys) {
-  if (keys.intercept(event)) return true;
-  release(keys);
-  if (size_ == 0 && keys.enqueue(event.stroke)) return true;
-  if (size_ == kCapacity) return false;
-  hold(event.stroke);
+bool interceptTakes(const InputEvent& event, KeyIntercept& intercept) {
+  const auto* key = std::get_if<KeyEvent>(&event);
+  return key != nullptr && intercept.intercept(*key);
+}
+
+}  // namespace
+
+bool KeyBacklog::take(const InputEvent& event, KeyIntercept& intercept) {
+  if (interceptTakes(event, intercept)) return true;
+  if (held_.size() == kCapacity) return false;
+  held_.push_back(event);
   return true;
 }
 
-bool KeyBacklog::press(const GridPress& where, KeySink& keys) {
-  release(keys);
-  if (size_ == 0) {
-    keys.pressed(where);
-    return true;
+bool KeyBacklog::holdUnseen(const InputEvent& event) {
+  // Only before anything seen is held, so that the unseen stay the oldest.
+  if (held_.size() == kCapacity || held_.size() != unseen_) return false;
+  held_.push_back(event);
+  ++unseen_;
+  return true;
+}
+
+void KeyBacklog::intercept(KeyIntercept& intercept) {
+  std::deque<InputEvent> passed;
+  for (; unseen_ > 0; --unseen_) {
+    if (!interceptTakes(held_.front(), intercept)) passed.push_back(held_.front());
+    held_.pop_front();
   }
-  if (size_ == kCapacity) return false;
-  hold(where);
-  return true;
-}
-
-bool KeyBacklog::take(const InputEvent& event, KeySink& keys) {
-  return std::visit([&](const auto& e) { return press(e, keys); }, event);
-}
-
-void KeyBacklog::hold(const Held& held) {
-  ring_[(head_ + size_) % kCapacity] = held;
-  ++size_;
+  held_.insert(held_.begin(), passed.begin(), passed.end());
 }
 
 void KeyBacklog::release(KeySink& keys) {
-  if (keys.emptyings() != emptyings_) {
-    emptyings_ = keys.emptyings();
-    head_ = size_ = 0;
-  }
-  while (size_ > 0) {
-    if (const auto* stroke = std::get_if<Keystroke>(&ring_[head_])) {
-      if (!keys.enqueue(*stroke)) return;
+  // What the intercept has not seen yet waits for it.
+  while (unseen_ == 0 && !held_.empty()) {
+    const InputEvent& next = held_.front();
+    if (const auto* key = std::get_if<KeyEvent>(&next)) {
+      if (!keys.enqueue(key->stroke)) return;
     } else {
-      // Its turn has come behind the keys before it: the keyboard drops it if they wait.
-      keys.pressed(std::get<GridPress>(ring_[head_]));
+      keys.pressed(std::get<GridPress>(next));
     }
-    head_ = (head_ + 1) % kCapacity;
-    --size_;
+    held_.pop_front();
   }
+}
+
+void KeyBacklog::clear() {
+  held_.clear();
+  held_.shrink_to_fit();
+  unseen_ = 0;
 }
 
 }  // namespace rivuk

@@ -1,14 +1,15 @@
 #pragma once
-// Keys the type-ahead queue cannot take yet. A back-end hands every key press through here:
-// the intercept sees it at once (so a break behind a long paste acts at the next step), and
-// what the full queue cannot take waits here, in order, and goes in as polls make room. A
-// press on the grid waits behind the keys before it, never overtaking one. The backlog is
-// bounded; a back-end stops reading its host while there is no room for a read.
+// Keys and presses a back-end has read and the type-ahead queue has not taken yet. Each key
+// press passes the intercept as it is read (so that a break behind a long paste acts at the
+// next step), and what it passes waits here, in order, until the poll that takes it moves it
+// into the queue, as far as the queue has room. A press on the grid waits behind the keys
+// before it, never overtaking one. The backlog is bounded: a back-end reads its host only
+// while there is room for a whole read, and leaves the rest with the host meanwhile, so no
+// key is ever dropped here. Its memory grows with what it holds and is given back as that
+// goes.
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <variant>
+#include <deque>
 
 #include "platform/keystroke.h"
 
@@ -16,32 +17,32 @@ namespace rivuk {
 
 class KeyBacklog {
  public:
-  static constexpr std::size_t kCapacity = 8192;
+  // The most events held at once: a paste of a million keys (some seventeen minutes of them
+  // at the pace of the polls) is read whole, so that a break typed behind it is seen at once.
+  static constexpr std::size_t kCapacity = std::size_t{1} << 20;
 
-  // The intercept, then the queue, or the end of the backlog while keys wait in it or the
-  // queue is full. False when the backlog was full as well and the keystroke was dropped.
-  bool press(const KeyEvent& event, KeySink& keys);
-  // A press on the grid: to the keyboard at once when no key waits here, else behind them.
-  // False when the backlog was full and the press was dropped.
-  bool press(const GridPress& where, KeySink& keys);
-  // Whichever of the two `event` is.
-  bool take(const InputEvent& event, KeySink& keys);
-  // Moves waiting keys into the queue for as long as it takes them; drops them instead where
-  // the queue has been emptied since they came.
+  // The intercept, for a key press; then holds what it passed. False when the backlog was
+  // full and did not take the event.
+  bool take(const InputEvent& event, KeyIntercept& intercept);
+  // Holds an event read before there was an intercept to show it to (the start); the next
+  // intercept() shows it. False when full.
+  bool holdUnseen(const InputEvent& event);
+  // Shows the intercept what holdUnseen held, and drops what it takes.
+  void intercept(KeyIntercept& intercept);
+  // Moves what waits into the queue for as long as it takes the keys: a press goes to the
+  // keyboard when its turn comes (which drops it if keys wait in the queue still).
   void release(KeySink& keys);
+  // Drops everything held: the queue has been emptied, and what waited for it goes with it.
+  void clear();
 
-  std::size_t size() const { return size_; }
-  std::size_t room() const { return kCapacity - size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return held_.size(); }
+  std::size_t unseen() const { return unseen_; }
+  std::size_t room() const { return kCapacity - held_.size(); }
+  bool empty() const { return held_.empty(); }
 
  private:
-  using Held = std::variant<Keystroke, GridPress>;
-  void hold(const Held& held);
-
-  std::array<Held, kCapacity> ring_{};
-  std::size_t head_ = 0;
-  std::size_t size_ = 0;
-  std::uint64_t emptyings_ = 0;  // of the queue, when the keys held now came
+  std::deque<InputEvent> held_;
+  std::size_t unseen_ = 0;  // of the oldest held, those the intercept has not seen
 };
 
 }  // namespace rivuk

@@ -38,36 +38,27 @@ using InputEvent = std::variant<KeyEvent, GridPress>;
 // Scan code of the Scroll Lock / Break key: with Ctrl it is the break.
 inline constexpr std::uint8_t kScanScrollLock = 70;
 
-// The events a back-end feeds in; the keyboard implements it.
-class KeySink {
+// The intercept, which sees every key press the moment a back-end reads it; the keyboard
+// implements it.
+class KeyIntercept {
  public:
-  // The intercept, run for every key press as it arrives: true when it was a command to the
-  // console (the break), taken here, that never reaches the type-ahead queue.
+  // True when the press was a command to the console (the break), taken here: it never
+  // reaches the type-ahead queue.
   virtual bool intercept(const KeyEvent& event) = 0;
-  // Puts a keystroke the intercept has passed into the type-ahead queue; false when the queue
-  // is full and did not take it.
+
+ protected:
+  ~KeyIntercept() = default;
+};
+
+// Where a back-end hands the keys and presses the intercept has passed, when the poll that
+// takes them comes; the keyboard implements it.
+class KeySink : public KeyIntercept {
+ public:
+  // Puts a keystroke into the type-ahead queue; false when the queue is full and did not
+  // take it.
   virtual bool enqueue(Keystroke stroke) = 0;
-  // How many times the keys waiting in the queue have been thrown away (the ending does so
-  // before its prompt); keys held back for the queue go with them.
-  virtual std::uint64_t emptyings() const = 0;
-
-  // Both for one key press; a keystroke the full queue cannot take is dropped. Back-ends that
-  // must lose no key hold them back in a KeyBacklog instead.
-  void keyPressed(const KeyEvent& event) {
-    if (!intercept(event)) enqueue(event.stroke);
-  }
-
   // A press on the grid, which the keyboard reads against the screen's tap targets.
   virtual void pressed(const GridPress& press) = 0;
-
-  // A key press or a press on the grid, whichever `event` is.
-  void deliver(const InputEvent& event) {
-    if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      keyPressed(*key);
-    } else {
-      pressed(std::get<GridPress>(event));
-    }
-  }
 
  protected:
   ~KeySink() = default;

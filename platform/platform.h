@@ -36,10 +36,26 @@ class Platform {
   // The polls until a key arrives, at most `maxPolls` (at least 1): present `display` if it
   // changed, let the polls fall due one after the other (real displays pace 1000 polls a
   // second; headless does not wait) until one brings host key events or `maxPolls` have
-  // passed, feed that poll's key events through `keys`, and say how many polls passed. A
-  // back-end may always answer one poll at a time. Poll slot n of a paced display is due at
-  // its start + n ms; a key is delivered by the first slot at or after its arrival.
-  virtual PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) = 0;
+  // passed, and say how many polls passed. A back-end may always answer one poll at a time.
+  // Poll slot n of a paced display is due at its start + n ms; a key is delivered by the
+  // first slot at or after its arrival.
+  //
+  // Every key press the back-end reads passes `intercept` at once, so that a break acts at
+  // the next step whatever waits before it. What the intercept passes, and the presses on
+  // the grid, wait with the back-end in the order they came, within a bound, until the poll
+  // that takes them hands them over with deliver().
+  virtual PollResult poll(const DisplayState& display, KeyIntercept& intercept,
+                          std::uint64_t maxPolls) = 0;
+
+  // Hands the keys and presses that the last poll brought, and those still waiting from
+  // before, to `keys`, oldest first, for as long as the type-ahead queue takes them; a press
+  // goes when its turn comes. Run by the poll that takes them, right before it reads the
+  // queue.
+  virtual void deliver(KeySink& keys) = 0;
+
+  // Drops every key and press waiting with the back-end: the type-ahead queue has been
+  // emptied, and what waited for it goes with it.
+  virtual void discardKeys() = 0;
 
   // Whether the host display can show the 320 x 200 colour graphics screen.
   virtual bool canShowGraphics() const = 0;

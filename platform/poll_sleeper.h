@@ -36,8 +36,9 @@ class PollSleeper {
     virtual bool sleepUntil(Clock::time_point until) = 0;
     // When the oldest key still waiting arrived; nullopt when none waits.
     virtual std::optional<Clock::time_point> oldestKeyArrival() const = 0;
-    // Feeds the keys that arrived by `by` to `keys`, in order; later ones stay waiting.
-    virtual void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) = 0;
+    // Shows `intercept` the keys that arrived by `by`, in order, and keeps what it passes for
+    // Platform::deliver; later ones stay waiting.
+    virtual void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& intercept) = 0;
     // The window has gone: no poll passes any more.
     virtual bool closed() const = 0;
     // Takes the news that the process was stopped and has been continued.
@@ -50,12 +51,11 @@ class PollSleeper {
   explicit PollSleeper(Clock::time_point start = Clock::now()) : pacer_(start) {}
 
   // Platform::poll for the window: at most `maxPolls` (at least 1) polls.
-  PollResult poll(Host& host, KeySink& keys, std::uint64_t maxPolls);
+  PollResult poll(Host& host, KeyIntercept& intercept, std::uint64_t maxPolls);
 
  private:
-  // Takes the polls up to `slot`, woken at `now`, and hands over the keys the last of them
-  // delivers.
-  PollResult finish(Host& host, KeySink& keys, std::uint64_t slot, Clock::time_point now);
+  // Takes the polls up to `slot`, woken at `now`, and the keys the last of them delivers.
+  PollResult finish(Host& host, KeyIntercept& intercept, std::uint64_t slot, Clock::time_point now);
 
   PollPacer pacer_;
 };

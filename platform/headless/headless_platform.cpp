@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <variant>
 
 namespace rivuk {
 
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll)
     : script_(std::move(script)), lastPoll_(lastPoll) {}
 
-PollResult HeadlessPlatform::poll(const DisplayState&, KeySink& keys, std::uint64_t maxPolls) {
+PollResult HeadlessPlatform::poll(const DisplayState&, KeyIntercept&, std::uint64_t maxPolls) {
   if (polls_ >= lastPoll_) return PollResult::ended();
   std::uint64_t step = onePollAtATime_ ? 1 : std::max<std::uint64_t>(maxPolls, 1);
   step = std::min(step, lastPoll_ - polls_);
@@ -19,10 +20,24 @@ PollResult HeadlessPlatform::poll(const DisplayState&, KeySink& keys, std::uint6
   }
   polls_ += step;
   while (next_ < script_.size() && script_[next_].poll <= polls_) {
-    keys.deliver(script_[next_].event);
+    arrived_.push_back(script_[next_].event);
     ++next_;
   }
   return PollResult::passed(step);
+}
+
+void HeadlessPlatform::deliver(KeySink& keys) {
+  // A scripted key is pressed just before the poll it names takes the queue, the last of a
+  // turn: it meets the intercept here, when that poll comes. A script stands for a PC's
+  // keyboard as it is: what the full queue cannot take is lost.
+  for (const InputEvent& event : arrived_) {
+    if (const auto* key = std::get_if<KeyEvent>(&event)) {
+      if (!keys.intercept(*key)) keys.enqueue(key->stroke);
+    } else {
+      keys.pressed(std::get<GridPress>(event));
+    }
+  }
+  arrived_.clear();
 }
 
 void HeadlessPlatform::writeStandardOutput(std::string_view bytes) {

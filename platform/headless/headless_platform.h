@@ -23,7 +23,10 @@ class HeadlessPlatform final : public Platform {
   // Polls up to `lastPoll` run; the next one ends the run. Events must be in poll order.
   HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll);
 
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
+  PollResult poll(const DisplayState& display, KeyIntercept& intercept,
+                  std::uint64_t maxPolls) override;
+  void deliver(KeySink& keys) override;
+  void discardKeys() override { arrived_.clear(); }
   bool canShowGraphics() const override { return graphics_; }
   bool standardInputIsConsole() const override { return stdinConsole_; }
   bool standardOutputIsConsole() const override { return stdoutConsole_; }
@@ -57,6 +60,7 @@ class HeadlessPlatform final : public Platform {
  private:
   std::vector<ScriptedKey> script_;
   std::size_t next_ = 0;
+  std::vector<InputEvent> arrived_;  // what the last poll brought, for the queue
   std::uint64_t lastPoll_;
   std::uint64_t polls_ = 0;
   std::chrono::milliseconds paused_{0};

@@ -42,7 +42,8 @@ class TerminalPlatform final : public Platform {
   // later still (a slow connection) are known to the key decoder and never become keys.
   static constexpr std::chrono::milliseconds kProbeWait{300};
   // The most bytes one read takes. The terminal is read only while the key backlog has room
-  // for that many keys; the kernel keeps the rest meanwhile.
+  // for that many keys (no byte makes more than one), also during the start; the kernel and
+  // the terminal keep the rest meanwhile, and no key is dropped.
   static constexpr std::size_t kReadSize = 4096;
   // How long the ending waits for the terminal (and a redirected standard output) to take
   // what it still has to write; then it gives up and restores what it can without writing.
@@ -57,7 +58,10 @@ class TerminalPlatform final : public Platform {
 
   // Sleeps until a key, a signal, the Escape timeout, a blink phase (while a blinking cell is
   // shown) or the last of `maxPolls` slots is due, and says how many slots passed.
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override;
+  PollResult poll(const DisplayState& display, KeyIntercept& intercept,
+                  std::uint64_t maxPolls) override;
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  void discardKeys() override { backlog_.clear(); }
   bool canShowGraphics() const override { return colors_; }
   bool standardInputIsConsole() const override;
   bool standardOutputIsConsole() const override;
@@ -83,16 +87,18 @@ class TerminalPlatform final : public Platform {
   Clock::time_point wakeTime(Clock::time_point limit) const;
   // Sleeps until `wake` (the latest time point: no limit), input or a signal, and reads the
   // input; false when a signal came.
-  bool sleepUntil(const DisplayState& display, Clock::time_point wake, KeySink& keys);
+  bool sleepUntil(const DisplayState& display, Clock::time_point wake, KeyIntercept& intercept);
   // Waits up to `duration` for a signal; keys stay with the terminal.
   void sleepFor(std::chrono::nanoseconds duration);
   void measureCells();
-  // Reads what the terminal sent and hands its keys and presses on; false once the terminal
-  // is gone.
-  bool readInput(const DisplayState& display, KeySink& keys);
+  // Reads what the terminal sent, as much as the backlog has room for, and holds its keys
+  // and presses; false once the terminal is gone.
+  bool readInput(const DisplayState& display, KeyIntercept& intercept);
   // Input as keys and presses; answers to the start's questions that come late are set aside.
-  void decode(const DisplayState& display, std::span<const std::uint8_t> bytes, KeySink& keys);
-  void deliver(const DisplayState& display, KeySink& keys);
+  void decode(const DisplayState& display, std::span<const std::uint8_t> bytes,
+              KeyIntercept& intercept);
+  // The keys and presses decoded so far, through the intercept into the backlog.
+  void hold(const DisplayState& display, KeyIntercept& intercept);
   // The cell of `display` a mouse report presses, as the terminal shows it now: left-button
   // presses only.
   std::optional<GridPress> pressOf(const DisplayState& display, const PointerEvent& pointer) const;
@@ -114,7 +120,6 @@ class TerminalPlatform final : public Platform {
   PollPacer pacer_;
   Clock::time_point started_ = Clock::now();
   TerminalFeatures features_;
-  std::vector<KeyEvent> typedWhileProbing_;
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
@@ -254,6 +259,12 @@ void TerminalPlatform::probe() {
     }
     if (ready <= 0) continue;
     std::uint8_t buffer[512];
+    if (backlog_.room() < sizeof buffer) {
+      // No room for the keys typed meanwhile: they stay with the terminal, and so do the
+      // answers behind them.
+      sleepFor(deadline - now);
+      continue;
+    }
     const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (n <= 0) break;  // the terminal is gone; the first poll finds out again
@@ -263,7 +274,9 @@ void TerminalPlatform::probe() {
       if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
         replies.take(answer->text);
       } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
-        typedWhileProbing_.push_back(*key);  // handed on at the first poll
+        // The intercept sees it at the first poll, the keyboard's queue after it.
+        backlog_.holdUnseen(*key);
+        ++keysArrived_;
       }
     }
   }
@@ -271,21 +284,21 @@ void TerminalPlatform::probe() {
 }
 
 void TerminalPlatform::decode(const DisplayState& display, std::span<const std::uint8_t> bytes,
-                              KeySink& keys) {
+                              KeyIntercept& intercept) {
   decoded_.clear();
   decoder_.feed(bytes, Clock::now(), decoded_);
-  deliver(display, keys);
+  hold(display, intercept);
 }
 
-void TerminalPlatform::deliver(const DisplayState& display, KeySink& keys) {
+void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept) {
   // Answers the start did not wait for are no keys.
   for (const DecodedEvent& event : decoded_) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      backlog_.press(*key, keys);
+      backlog_.take(*key, intercept);
       ++keysArrived_;
     } else if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
       if (const auto cell = pressOf(display, *pointer)) {
-        backlog_.press(*cell, keys);
+        backlog_.take(*cell, intercept);
         ++keysArrived_;
       }
     }
@@ -366,25 +379,22 @@ void TerminalPlatform::measureCells() {
   }
 }
 
-bool TerminalPlatform::readInput(const DisplayState& display, KeySink& keys) {
+bool TerminalPlatform::readInput(const DisplayState& display, KeyIntercept& intercept) {
   std::uint8_t buffer[kReadSize];
   const ssize_t n = ::read(session_->fd(), buffer, sizeof buffer);
   if (n > 0) {
-    decode(display, std::span(buffer, static_cast<std::size_t>(n)), keys);
+    decode(display, std::span(buffer, static_cast<std::size_t>(n)), intercept);
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   return false;  // end of input or EIO: the terminal has gone away
 }
 
-PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys,
+PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& intercept,
                                   std::uint64_t maxPolls) {
-  const std::uint64_t arrived = keysArrived_;
-  backlog_.release(keys);
-  for (const KeyEvent& event : std::exchange(typedWhileProbing_, {})) {
-    backlog_.press(event, keys);
-    ++keysArrived_;
-  }
+  // Keys typed during the start come with the first poll; a break among them acts there.
+  const std::uint64_t arrived = keysArrived_ - backlog_.unseen();
+  backlog_.intercept(intercept);
   handleSignals();
   present(display);
   if (gone_) return PollResult::ended();
@@ -401,18 +411,18 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeySink& keys,
     const Clock::time_point limit = pacer_.dueAt(last);
     if (now >= limit) {
       decoder_.expire(now, decoded_);
-      deliver(display, keys);
+      hold(display, intercept);
       return finishAt(last, now);
     }
     const Clock::time_point wake = wakeTime(limit);
     if (now >= wake) {
       // The Escape timeout or a blink phase.
       decoder_.expire(now, decoded_);
-      deliver(display, keys);
+      hold(display, intercept);
       present(display);
       continue;
     }
-    if (!sleepUntil(display, wake, keys)) {
+    if (!sleepUntil(display, wake, intercept)) {
       // A signal: news to act on at once, like a key. A continuation after a stop counts
       // afresh, as a wake-up long after its slot.
       const bool continued = TerminalSession::peekSignals().continued;
@@ -440,7 +450,7 @@ TerminalPlatform::Clock::time_point TerminalPlatform::wakeTime(Clock::time_point
 }
 
 bool TerminalPlatform::sleepUntil(const DisplayState& display, Clock::time_point wake,
-                                  KeySink& keys) {
+                                  KeyIntercept& intercept) {
   timespec wait{};
   const timespec* timeout = nullptr;
   if (wake != Clock::time_point::max()) {
@@ -458,7 +468,9 @@ bool TerminalPlatform::sleepUntil(const DisplayState& display, Clock::time_point
     hangUp();
     return true;
   }
-  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(display, keys) : true)) hangUp();
+  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(display, intercept) : true)) {
+    hangUp();
+  }
   return true;
 }
 

@@ -12,7 +12,7 @@ namespace rivuk {
 
 // Raised whenever the request below, the meaning of its fields or the Platform interface
 // changes.
-inline constexpr int kWindowModuleVersion = 2;
+inline constexpr int kWindowModuleVersion = 3;
 inline constexpr const char* kWindowModuleFile = "rivuk-window.so";
 inline constexpr const char* kWindowModuleVersionSymbol = "rivukWindowModuleVersion";
 inline constexpr const char* kWindowModuleOpenSymbol = "rivukOpenWindow";

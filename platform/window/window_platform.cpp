@@ -47,11 +47,14 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
 
   // Hands a changed display to the window, and sleeps until a key or press, a signal, the
   // window's closing or the last poll the caller lets pass (see PollSleeper); the keys and
-  // presses go to the keyboard in order. A closed window ends the host.
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override {
+  // presses wait for deliver() in order. A closed window ends the host.
+  PollResult poll(const DisplayState& display, KeyIntercept& intercept,
+                  std::uint64_t maxPolls) override {
     show(display);
-    return sleeper_.poll(*this, keys, maxPolls);
+    return sleeper_.poll(*this, intercept, maxPolls);
   }
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  void discardKeys() override { backlog_.clear(); }
 
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return !redirected(STDIN_FILENO); }
@@ -108,10 +111,10 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     if (!backlog_.empty()) return Clock::time_point::min();
     return screen_->oldestKeyArrival();
   }
-  void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) override {
-    backlog_.release(keys);
-    screen_->takeKeysArrivedBy(by, keys_);
-    for (const InputEvent& event : keys_) backlog_.take(event, keys);
+  void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& intercept) override {
+    // Within the backlog's bound: what it has no room for stays with the screen.
+    screen_->takeKeysArrivedBy(by, keys_, backlog_.room());
+    for (const InputEvent& event : keys_) backlog_.take(event, intercept);
     keys_.clear();
   }
   bool closed() const override { return screen_->closed(); }

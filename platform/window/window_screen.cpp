@@ -664,10 +664,13 @@ std::optional<WindowScreen::Clock::time_point> WindowScreen::oldestKeyArrival() 
   return keyArrivals_.front();
 }
 
-void WindowScreen::takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out) {
+void WindowScreen::takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out,
+                                     std::size_t most) {
   std::lock_guard lock(mutex_);
-  const auto later = std::find_if(keyArrivals_.begin(), keyArrivals_.end(),
-                                  [by](Clock::time_point at) { return at > by; });
+  const auto bound =
+      keyArrivals_.begin() + static_cast<std::ptrdiff_t>(std::min(most, keyArrivals_.size()));
+  const auto later =
+      std::find_if(keyArrivals_.begin(), bound, [by](Clock::time_point at) { return at > by; });
   const auto taken = keys_.begin() + (later - keyArrivals_.begin());
   out.insert(out.end(), keys_.begin(), taken);
   keys_.erase(keys_.begin(), taken);

@@ -46,9 +46,9 @@ class WindowScreen {
   bool sleepUntil(Clock::time_point until);
   // When the oldest keystroke or press waiting arrived, if one waits.
   std::optional<Clock::time_point> oldestKeyArrival();
-  // Moves the keystrokes and presses that arrived by `by` into `out`, in order; later ones
-  // stay waiting.
-  void takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out);
+  // Moves the keystrokes and presses that arrived by `by` into `out`, in order, at most
+  // `most` of them; the others stay waiting.
+  void takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out, std::size_t most);
   // The window was closed (its button, the window manager) or its display has gone.
   bool closed() const { return closed_.load(); }
   // The connection to the display broke under the window (the X server went away).

@@ -24,9 +24,12 @@ class EndedHost final : public Platform {
  public:
   EndedHost(HeadlessPlatform& host, int signal, bool lost)
       : host_(host), signal_(signal), lost_(lost) {}
-  PollResult poll(const DisplayState& d, KeySink& keys, std::uint64_t maxPolls) override {
-    return host_.poll(d, keys, maxPolls);
+  PollResult poll(const DisplayState& d, KeyIntercept& intercept,
+                  std::uint64_t maxPolls) override {
+    return host_.poll(d, intercept, maxPolls);
   }
+  void deliver(KeySink& keys) override { host_.deliver(keys); }
+  void discardKeys() override { host_.discardKeys(); }
   bool canShowGraphics() const override { return host_.canShowGraphics(); }
   bool standardInputIsConsole() const override { return host_.standardInputIsConsole(); }
   bool standardOutputIsConsole() const override { return host_.standardOutputIsConsole(); }

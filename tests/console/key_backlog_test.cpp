@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "platform/pc_keys.h"
 
@@ -17,11 +21,12 @@ TEST(KeyBacklog, APasteLongerThanTheQueueArrivesWholeAndInOrder) {
   Keyboard keyboard;
   KeyBacklog backlog;
   constexpr int kPasted = 2000;
-  for (int i = 0; i < kPasted; ++i) ASSERT_TRUE(backlog.press(digit(i), keyboard));
+  for (int i = 0; i < kPasted; ++i) ASSERT_TRUE(backlog.take(digit(i), keyboard));
+  backlog.release(keyboard);
   EXPECT_EQ(keyboard.waiting(), TypeAheadQueue::kCapacity);
   EXPECT_EQ(backlog.size(), kPasted - TypeAheadQueue::kCapacity);
   for (int i = 0; i < kPasted; ++i) {
-    backlog.release(keyboard);  // what a back-end does before each poll
+    backlog.release(keyboard);  // what a back-end does at each poll
     ASSERT_EQ(keyboard.pollKey(), KeyText::character(static_cast<std::uint8_t>('0' + i % 10)))
         << "key " << i;
   }
@@ -33,9 +38,10 @@ TEST(KeyBacklog, APasteLongerThanTheQueueArrivesWholeAndInOrder) {
 TEST(KeyBacklog, AKeyAfterHeldKeysWaitsItsTurnEvenWithRoomInTheQueue) {
   Keyboard keyboard;
   KeyBacklog backlog;
-  for (int i = 0; i < 20; ++i) backlog.press(digit(i), keyboard);
+  for (int i = 0; i < 20; ++i) backlog.take(digit(i), keyboard);
+  backlog.release(keyboard);
   keyboard.pollKey();  // room for one, but five keys are older than the next
-  backlog.press(eventFor(keyForCharacter('x')), keyboard);
+  backlog.take(eventFor(keyForCharacter('x')), keyboard);
   for (int i = 1; i < 20; ++i) {
     backlog.release(keyboard);
     ASSERT_EQ(keyboard.pollKey(), KeyText::character(static_cast<std::uint8_t>('0' + i % 10)));
@@ -48,39 +54,103 @@ TEST(KeyBacklog, ABreakBehindAPasteIsSeenAtOnce) {
   takeBreakRequest();
   Keyboard keyboard;
   KeyBacklog backlog;
-  for (int i = 0; i < 4096; ++i) backlog.press(digit(i), keyboard);
-  EXPECT_TRUE(backlog.press(kCtrlBreak, keyboard));
+  for (int i = 0; i < 4096; ++i) backlog.take(digit(i), keyboard);
+  EXPECT_TRUE(backlog.take(kCtrlBreak, keyboard));
   EXPECT_TRUE(takeBreakRequest());
-  EXPECT_EQ(backlog.size(), 4096 - TypeAheadQueue::kCapacity) << "the break is no key";
+  EXPECT_EQ(backlog.size(), 4096u) << "the break is no key";
 }
 
 TEST(KeyBacklog, IsBounded) {
   Keyboard keyboard;
   KeyBacklog backlog;
-  const std::size_t takes = TypeAheadQueue::kCapacity + KeyBacklog::kCapacity;
-  for (std::size_t i = 0; i < takes; ++i) ASSERT_TRUE(backlog.press(digit(1), keyboard));
+  for (std::size_t i = 0; i < KeyBacklog::kCapacity; ++i) {
+    ASSERT_TRUE(backlog.take(digit(1), keyboard));
+  }
   EXPECT_EQ(backlog.room(), 0u);
-  EXPECT_FALSE(backlog.press(digit(2), keyboard));
+  EXPECT_FALSE(backlog.take(digit(2), keyboard));
+  EXPECT_FALSE(backlog.holdUnseen(digit(2)));
   EXPECT_EQ(backlog.size(), KeyBacklog::kCapacity);
+  // A break is seen all the same.
+  takeBreakRequest();
+  EXPECT_TRUE(backlog.take(kCtrlBreak, keyboard));
+  EXPECT_TRUE(takeBreakRequest());
 }
 
-}  // namespace
-}  // namespace rivuk
+TEST(KeyBacklog, KeysReadBeforeThereWasAnInterceptMeetItFirst) {
+  // Typed while the start waited for the terminal: a break among them is taken, the rest wait
+  // in order, ahead of what comes later.
+  takeBreakRequest();
+  Keyboard keyboard;
+  KeyBacklog backlog;
+  ASSERT_TRUE(backlog.holdUnseen(digit(1)));
+  ASSERT_TRUE(backlog.holdUnseen(kCtrlBreak));
+  ASSERT_TRUE(backlog.holdUnseen(digit(2)));
+  backlog.release(keyboard);
+  EXPECT_EQ(keyboard.waiting(), 0u) << "nothing unseen reaches the queue";
+  EXPECT_FALSE(takeBreakRequest());
+  backlog.intercept(keyboard);
+  EXPECT_TRUE(takeBreakRequest());
+  backlog.take(digit(3), keyboard);
+  backlog.release(keyboard);
+  std::string got;
+  for (KeyText key = keyboard.pollKey(); !key.empty(); key = keyboard.pollKey()) {
+    got += static_cast<char>(key[0]);
+  }
+  EXPECT_EQ(got, "123");
+}
 
-namespace rivuk {
-namespace {
+// A display whose first turn brings a paste and a break behind it, and whose later turns
+// bring the keys of `later`, one a turn: it holds the paste for the queue as the terminal and
+// the window do.
+class PasteThenBreak final : public Platform {
+ public:
+  explicit PasteThenBreak(std::string later) : later_(std::move(later)) {}
+
+  PollResult poll(const DisplayState&, KeyIntercept& intercept, std::uint64_t) override {
+    if (++turns_ == 1) {
+      for (int i = 0; i < 100; ++i) backlog_.take(digit(i), intercept);
+      backlog_.take(kCtrlBreak, intercept);
+    } else if (!later_.empty()) {
+      backlog_.take(eventFor(keyForCharacter(static_cast<std::uint8_t>(later_[0]))), intercept);
+      later_.erase(0, 1);
+    }
+    return PollResult::passed(1);
+  }
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  void discardKeys() override { backlog_.clear(); }
+  bool canShowGraphics() const override { return true; }
+  bool standardInputIsConsole() const override { return true; }
+  bool standardOutputIsConsole() const override { return true; }
+  void writeStandardOutput(std::string_view) override {}
+  void pause(const DisplayState&, std::chrono::milliseconds) override {}
+  bool consoleClosed() const override { return false; }
+  void restoreStartMode(const DisplayState&) override {}
+
+  int turns() const { return turns_; }
+  std::size_t held() const { return backlog_.size(); }
+
+ private:
+  std::string later_;
+  KeyBacklog backlog_;
+  int turns_ = 0;
+};
 
 TEST(KeyBacklog, KeysHeldWhenTheQueueIsEmptiedGoWithIt) {
   // The ending throws away what was typed before its prompt: all of a paste, not 15 keys.
-  Keyboard keyboard;
-  KeyBacklog backlog;
-  for (int i = 0; i < 100; ++i) backlog.press(digit(i), keyboard);
-  keyboard.discardWaiting();
-  backlog.release(keyboard);
-  EXPECT_TRUE(backlog.empty());
-  EXPECT_TRUE(keyboard.pollKey().empty());
-  backlog.press(eventFor(keyForCharacter('x')), keyboard);  // typed after it: a key again
-  EXPECT_EQ(keyboard.pollKey(), KeyText::character('x'));
+  // The "y" comes with the prompt's first look and goes too; the "x" after it answers.
+  takeBreakRequest();
+  PasteThenBreak platform("yx");
+  Console console(platform);
+  try {
+    console.pollKey();
+    console.breakCheck();
+    FAIL() << "the break did not act";
+  } catch (const ProgramEnding& ending) {
+    EXPECT_EQ(console.endProgram(ending), 0);
+  }
+  EXPECT_EQ(platform.turns(), 3) << "the break's turn, the prompt's look, then the x";
+  EXPECT_EQ(platform.held(), 0u);
+  EXPECT_EQ(console.keyboard().waiting(), 0u);
 }
 
 }  // namespace

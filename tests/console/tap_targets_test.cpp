@@ -97,12 +97,14 @@ TEST(TapTargets, APressHeldBackWaitsBehindTheKeysBeforeIt) {
   Keyboard keyboard(&taps);
   KeyBacklog backlog;
 
-  backlog.press(GridPress{3, 3}, keyboard);  // nothing before it: at once
+  backlog.take(GridPress{3, 3}, keyboard);  // nothing before it: at once
+  backlog.release(keyboard);
   EXPECT_EQ(drain(keyboard), "55 13");
 
-  for (int i = 0; i < 20; ++i) backlog.press(eventFor(keyForCharacter('1')), keyboard);
-  backlog.press(GridPress{3, 3}, keyboard);
-  backlog.press(eventFor(keyForCharacter('2')), keyboard);
+  for (int i = 0; i < 20; ++i) backlog.take(eventFor(keyForCharacter('1')), keyboard);
+  backlog.take(GridPress{3, 3}, keyboard);
+  backlog.take(eventFor(keyForCharacter('2')), keyboard);
+  backlog.release(keyboard);
   EXPECT_EQ(backlog.size(), 7u) << "five keys, the press and a key";
   std::string got;
   for (int i = 0; i < 30; ++i) {
@@ -121,17 +123,17 @@ class TapThenTyping final : public Platform {
  public:
   TapThenTyping(GridPress tap, std::string typed) : tap_(tap), typed_(std::move(typed)) {}
 
-  PollResult poll(const DisplayState&, KeySink& keys, std::uint64_t) override {
+  PollResult poll(const DisplayState&, KeyIntercept& intercept, std::uint64_t) override {
     if (++turns_ == 1) {
-      backlog_.take(tap_, keys);
+      backlog_.take(tap_, intercept);
       for (const char c : typed_) {
-        backlog_.take(eventFor(keyForCharacter(static_cast<std::uint8_t>(c))), keys);
+        backlog_.take(eventFor(keyForCharacter(static_cast<std::uint8_t>(c))), intercept);
       }
-    } else {
-      backlog_.release(keys);
     }
     return PollResult::passed(1);
   }
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  void discardKeys() override { backlog_.clear(); }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return true; }

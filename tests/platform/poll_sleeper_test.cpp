@@ -69,10 +69,10 @@ class ScriptedWindow final : public PollSleeper::Host {
     if (waiting_.empty()) return std::nullopt;
     return waiting_.front().second;
   }
-  void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) override {
+  void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& keys) override {
     happen();
     while (!waiting_.empty() && waiting_.front().second <= by) {
-      keys.keyPressed(waiting_.front().first);
+      keys.intercept(waiting_.front().first);
       waiting_.erase(waiting_.begin());
     }
   }
@@ -112,14 +112,12 @@ class ScriptedWindow final : public PollSleeper::Host {
   bool sleptWithoutLimit_ = false;
 };
 
-struct Keys final : KeySink {
-  bool intercept(const KeyEvent&) override { return false; }
-  bool enqueue(Keystroke stroke) override {
-    typed.push_back(stroke.character);
-    return true;
+// The keys a poll took, as the intercept sees them.
+struct Keys final : KeyIntercept {
+  bool intercept(const KeyEvent& event) override {
+    typed.push_back(event.stroke.character);
+    return false;
   }
-  std::uint64_t emptyings() const override { return 0; }
-  void pressed(const GridPress&) override {}
   std::vector<std::uint8_t> typed;
 };
 

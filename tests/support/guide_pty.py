@@ -12,6 +12,7 @@ import struct
 import tempfile
 import termios
 import time
+import tty
 
 
 def start_guide(rivuk, data, work, pixels=(0, 0), in_child=None, size=(40, 25)):
@@ -99,12 +100,15 @@ class Job:
     its own end too, to read the settings. `stdin`, `stdout` and `stderr` are file descriptors
     to give the guide instead of the terminal, or CLOSED to start it with that one closed. The start's questions are answered as a plain VT220
     would, so that the start does not wait for an answer, or with the bytes of `answer`, or
-    not at all where `answer` is false."""
+    not at all where `answer` is false. With `raw`, the terminal is in raw mode before the
+    guide starts (as after `stty raw -echo`), so that keys typed before it are kept as typed."""
 
     def __init__(self, rivuk, work, env=(), stdin=None, stdout=None, rows=25, columns=40,
-                 answer=True, stderr=None):
+                 answer=True, stderr=None, raw=False):
         self.answer = answer
         self.master, self.slave = os.openpty()
+        if raw:
+            tty.setraw(self.slave)
         self.resize(rows, columns)
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = b""
