@@ -89,9 +89,13 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;
       const char* display = std::getenv("DISPLAY");
-      const std::string report = "rivuk: the connection to the display " +
-                                 std::string(display ? display : "") +
-                                 " was lost; the guide has ended\n";
+      const std::string report =
+          screen_->windowDestroyed()
+              ? std::string(
+                    "rivuk: the window was destroyed by another program; the guide "
+                    "has ended\n")
+              : "rivuk: the connection to the display " + std::string(display ? display : "") +
+                    " was lost; the guide has ended\n";
       writeAll(STDERR_FILENO, report);
     }
   }

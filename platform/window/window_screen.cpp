@@ -114,6 +114,8 @@ class WindowScreen::Thread {
   void run();
   // The display connection broke: nothing of SDL may be called any more.
   static void connectionLost();
+  // Another client destroyed the window: the same, and said so.
+  static void windowDestroyed();
   void watchConnection();
   // Sleeps until SDL may have events, the guide's thread has news, or `timeout_ms` passes
   // (-1: no limit).
@@ -256,7 +258,8 @@ void WindowScreen::Thread::watchConnection() {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     watchedScreen.store(&shared_);
-    watchX11Connection(info.info.x11.display, &Thread::connectionLost);
+    watchX11Connection(info.info.x11.display, info.info.x11.window, &Thread::connectionLost,
+                       &Thread::windowDestroyed);
     // SDL's own wait would spin on a connection that has broken: the SDL thread waits on it
     // itself.
     connectionFd_ = x11ConnectionDescriptor(info.info.x11.display);
@@ -267,6 +270,14 @@ void WindowScreen::Thread::watchConnection() {
 
 void WindowScreen::Thread::connectionLost() {
   if (WindowScreen* screen = watchedScreen.load()) screen->lost_.store(true);
+}
+
+void WindowScreen::Thread::windowDestroyed() {
+  // SDL would go on using the window that has gone: it is left alone as a lost display is.
+  if (WindowScreen* screen = watchedScreen.load()) {
+    screen->destroyed_.store(true);
+    screen->lost_.store(true);
+  }
 }
 
 void WindowScreen::Thread::waitForEvents(int timeout_ms) {

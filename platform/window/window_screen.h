@@ -53,6 +53,8 @@ class WindowScreen {
   bool closed() const { return closed_.load(); }
   // The connection to the display broke under the window (the X server went away).
   bool connectionLost() const { return lost_.load(); }
+  // Another client destroyed the window; the window counts as lost with its connection.
+  bool windowDestroyed() const { return destroyed_.load(); }
   // What the guide's thread sleeps on; a write of 1 wakes it.
   int wakeDescriptor() const { return wake_.fd(); }
   // Closes the window and ends the SDL thread; safe to call twice.
@@ -74,6 +76,7 @@ class WindowScreen {
 
   std::atomic<bool> closed_{false};
   std::atomic<bool> lost_{false};
+  std::atomic<bool> destroyed_{false};
   WakeDescriptor wake_;  // keys wait, the window has gone, or a signal came
   // The SDL thread waits on the X connection and `sdlWake_` itself (`ownWait_`); on the
   // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.

@@ -54,6 +54,25 @@ int onIoError(Display*) {
   return 0;
 }
 
+std::atomic<unsigned long> watchedWindow{None};
+std::atomic<void (*)()> windowGoneHandler{nullptr};
+std::atomic<XErrorHandler> chainedErrorHandler{nullptr};
+
+// Only these errors name the resource they found missing; for the others the id means nothing.
+bool windowMissing(const XErrorEvent& error) {
+  return (error.error_code == BadWindow || error.error_code == BadDrawable) &&
+         error.resourceid == watchedWindow.load();
+}
+
+int onError(Display* display, XErrorEvent* error) {
+  if (windowMissing(*error)) {
+    if (auto* handler = windowGoneHandler.load()) handler();
+    return 0;
+  }
+  const XErrorHandler chained = chainedErrorHandler.load();
+  return chained ? chained(display, error) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Probe> X11Probe::open() {
@@ -89,8 +108,15 @@ int x11ConnectionDescriptor(void* display) {
 
 // SDL keeps a second connection, for waking a thread that waits in SDL's own event wait;
 // the window never waits there, so that connection is never used.
-void watchX11Connection(void* display, void (*onLost)()) {
+void watchX11Connection(void* display, unsigned long window, void (*onLost)(),
+                        void (*onWindowGone)()) {
   lostHandler.store(onLost);
+  watchedWindow.store(window);
+  windowGoneHandler.store(onWindowGone);
+  // SDL's handler, which ends in Xlib's report and exit, stays for every other error.
+  if (const XErrorHandler previous = XSetErrorHandler(onError); previous != onError) {
+    chainedErrorHandler.store(previous);
+  }
   XSetIOErrorHandler(onIoError);
   XSetIOErrorExitHandler(static_cast<Display*>(display), onIoErrorExit, nullptr);
 }

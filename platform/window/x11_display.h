@@ -34,8 +34,11 @@ int x11ConnectionDescriptor(void* display);
 
 // From then on, when the connection `display` (an Xlib Display*) breaks, `onLost` is called
 // on the thread that used it, instead of Xlib's report and exit; Xlib then returns to its
-// caller, and every later call on that connection returns at once. `onLost` may be called
-// more than once.
-void watchX11Connection(void* display, void (*onLost)());
+// caller, and every later call on that connection returns at once. When a request meets
+// `window` gone (another client destroyed it), `onWindowGone` is called the same way instead
+// of Xlib's report and exit, and the error is dropped; other errors go to the error handler
+// that was there before. Either may be called more than once.
+void watchX11Connection(void* display, unsigned long window, void (*onLost)(),
+                        void (*onWindowGone)());
 
 }  // namespace rivuk

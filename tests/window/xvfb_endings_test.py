@@ -2,7 +2,8 @@
 Xvfb: no DISPLAY with RIVUK_DISPLAY=window (status 1 and one line why); a DISPLAY that names
 no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP (the break's
 ending, no key awaited, status 129); the X server going away under the window (our report on
-standard error, status 1); SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
+standard error, status 1); another client destroying the window (the same, not Xlib's exit);
+SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
 screen without a window manager (a window covering the screen); and what the window holds
 while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
 an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once; a report that no
@@ -285,6 +286,24 @@ def server_goes_away(work, server, display):
     check("... not Xlib's", "XIO" not in err, err)
 
 
+def window_destroyed(work, server, display):
+    # Another client destroys the window: the X errors that follow end the guide through its
+    # own ending, as a lost connection does, and never through Xlib's report and exit.
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    guide = start(work, env)
+    window = window_of(env)
+    if not check("the window opens", window is not None):
+        guide.kill()
+        guide.wait()
+        return
+    subprocess.run(["xdotool", "windowclose", window], env=env)
+    status, err = ended(guide, timeout_s=5)
+    check("xdotool windowclose ends the guide with status 1", status == 1, (status, err))
+    check("... and our report on standard error",
+          "rivuk: the window was destroyed by another program; the guide has ended" in err, err)
+    check("... not Xlib's", "X Error" not in err, err)
+
+
 def offscreen_when_named(work, server, display):
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", SDL_VIDEODRIVER="offscreen")
     guide = start(work, env)
@@ -313,6 +332,7 @@ def covering_window(work, server, display):
 
 run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
               with_server("1024x768", hang_up), with_server("1024x768", server_goes_away),
+              with_server("640x480", window_destroyed),
               with_server("640x480", sigterm_at_seeded_moments),
               with_server("640x480", sigterm_while_a_long_file_is_read),
               with_server("640x480", report_without_prompt),
