@@ -25,9 +25,9 @@ const TYPES = {
 
 // A copy of the page's folder, served on 127.0.0.1 at a port of the system's choosing.
 // `files` is the folder served: change or remove a data file there to change the server's.
-export async function servePage() {
+export async function servePage(folder = webDir) {
   const files = fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-web-'));
-  fs.cpSync(webDir, files, {recursive: true});
+  fs.cpSync(folder, files, {recursive: true});
   const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) ||

@@ -1,0 +1,180 @@
+// The guide's page measured in a real headless Chromium (Debian's), each figure set against
+// its goal: the page's weight compressed, the first title picture after navigation, a key to
+// the changed canvas, what runs while the guide idles (from Chromium's own trace), and the
+// idle limit at TIMEOUT.DAT 1500.
+//
+//   node bench/measure_web.mjs build-web/web [IDLE_SECONDS]
+//
+// It needs the browser tests' npm packages (scripts/install-deps --test). Exit status 1 when
+// a figure misses its goal.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import * as web from '../tests/web/page.mjs';
+
+const webDir = path.resolve(process.argv[2] || 'build-web/web');
+const idleSeconds = Number(process.argv[3] || 20);
+
+const DATA_FILES = new Set(['TIMEOUT.DAT', 'SPRTTITL.PIC']);
+const TITLE = 'Title picture';
+let missed = 0;
+
+function report(what, figure, goal, met) {
+  if (!met) ++missed;
+  console.log(`${met ? 'ok  ' : 'MISS'} ${what}: ${figure} (goal: ${goal})`);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Every frame the page puts on the canvas, with when and what the canvas was labelled, and
+// every key press as the page first sees it, on the page's clock.
+function recordFrames() {
+  window.__frames = [];
+  window.__keys = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    put.apply(this, args);
+    window.__frames.push({at: performance.now(), label: this.canvas.getAttribute('aria-label')});
+  };
+  window.addEventListener('keydown', () => window.__keys.push(performance.now()), true);
+}
+
+async function frames(page) {
+  return page.evaluate(() => window.__frames);
+}
+
+async function open(browser, url) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 960}});
+  await context.addInitScript(recordFrames);
+  const page = await context.newPage();
+  await page.goto(url);
+  return {context, page};
+}
+
+async function waitForLabel(page, text, after = 0) {
+  await page.waitForFunction(([wanted, since]) => window.__frames.some(
+      (frame) => frame.at > since && (frame.label || '').includes(wanted)), [text, after],
+      {timeout: 20000});
+  return (await frames(page)).find((f) => f.at > after && (f.label || '').includes(text)).at;
+}
+
+function pageWeight() {
+  let page = 0;
+  let icons = 0;
+  for (const name of fs.readdirSync(webDir)) {
+    if (DATA_FILES.has(name)) continue;
+    const size = zlib.gzipSync(fs.readFileSync(path.join(webDir, name)), {level: 9}).length;
+    if (name.endsWith('.png')) icons += size;
+    else page += size;
+  }
+  report('page weight, gzip, without the data files and icons', `${(page / 1024).toFixed(1)} KB`,
+         'at most 150 KB', page <= 150 * 1024);
+  console.log(`     the icons besides: ${(icons / 1024).toFixed(1)} KB`);
+}
+
+async function firstTitle(browser, url) {
+  const times = [];
+  for (let i = 0; i < 10; ++i) {
+    const {context, page} = await open(browser, url);
+    times.push(await waitForLabel(page, TITLE));
+    await context.close();
+  }
+  const m = median(times);
+  report('navigation to the first title picture on the canvas, empty cache, median of 10',
+         `${m.toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`,
+         'within 300 ms', m <= 300);
+}
+
+async function keyToCanvas(browser, url) {
+  const {context, page} = await open(browser, url);
+  await waitForLabel(page, TITLE);
+  const delays = [];
+  // Title -> species menu, then digits (no change), Enter -> category menu, 4 -> species menu.
+  const steps = [['Space', 'SELECT THE NUMBER'], ['Digit7', null], ['Enter', 'CATAGORY'],
+                 ['Digit4', 'SELECT THE NUMBER'], ['Digit7', null], ['Enter', 'CATAGORY'],
+                 ['Digit2', 'FISH THE'], ['Space', 'CATAGORY']];
+  for (const [key, label] of steps) {
+    const before = (await frames(page)).length;
+    await page.keyboard.press(key);
+    if (!label) continue;
+    await page.waitForFunction((n) => window.__frames.length > n, before);
+    const pressed = (await page.evaluate(() => window.__keys)).at(-1);
+    const frame = (await frames(page))[before];
+    delays.push(frame.at - pressed);
+  }
+  await context.close();
+  report('key to the changed canvas, worst of 6', `${Math.max(...delays).toFixed(1)} ms ` +
+         `(median ${median(delays).toFixed(1)} ms)`, 'within one frame, 16 ms',
+         Math.max(...delays) <= 16);
+}
+
+// What ran in the page while it idled: timer and animation-frame callbacks, by Chromium's
+// trace, and the page's script time by its metrics.
+async function idle(browser, url) {
+  const {context, page} = await open(browser, url);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  await waitForLabel(page, TITLE);
+  const screens = [['the title picture', []], ['the species menu', ['Space']],
+                   ['an information screen', ['Digit7', 'Enter', 'Digit2']]];
+  for (const [name, keys] of screens) {
+    for (const key of keys) await page.keyboard.press(key);
+    await page.waitForTimeout(500);
+    const before = await cdp.send('Performance.getMetrics');
+    await browser.startTracing(page, {categories: ['devtools.timeline']});
+    await page.waitForTimeout(idleSeconds * 1000);
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    const after = await cdp.send('Performance.getMetrics');
+    const events = trace.traceEvents || trace;
+    const count = (kind) => events.filter((e) => e.name == kind).length;
+    const timers = count('TimerFire');
+    const frames = count('FireAnimationFrame');
+    const metric = (m, key) => m.metrics.find((x) => x.name == key).value;
+    const script = metric(after, 'ScriptDuration') - metric(before, 'ScriptDuration');
+    report(`idle on ${name} for ${idleSeconds} s`,
+           `${timers} timer and ${frames} animation-frame callbacks, ` +
+           `${(script * 1000).toFixed(2)} ms of script`, 'none of either', timers == 0 && frames == 0);
+  }
+  await context.close();
+}
+
+async function idleLimit(browser, server) {
+  fs.writeFileSync(path.join(server.files, 'TIMEOUT.DAT'), '1500\r\n');
+  const {context, page} = await open(browser, server.url);
+  await waitForLabel(page, TITLE);
+  await browser.startTracing(page, {categories: ['devtools.timeline']});
+  for (const key of ['Space', 'Digit7', 'Enter', 'Digit2']) await page.keyboard.press(key);
+  const shown = await waitForLabel(page, 'FISH THE');
+  const category = await waitForLabel(page, 'CATAGORY', shown);
+  const species = await waitForLabel(page, 'SELECT THE NUMBER', category);
+  const title = await waitForLabel(page, TITLE, species);
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  await context.close();
+  const timers = (trace.traceEvents || trace).filter((e) => e.name == 'TimerFire').length;
+  const gaps = [category - shown, species - category, title - species].map((ms) => ms / 1000);
+  report('TIMEOUT.DAT 1500: information screen -> category menu -> species menu -> title',
+         gaps.map((s) => s.toFixed(3) + ' s').join(', '), 'each within 1 % of 1.5 s',
+         gaps.every((s) => Math.abs(s - 1.5) <= 0.015));
+  // Besides the three limits, each key may wait for the poll slot that takes it (under 1 ms).
+  report('... timer callbacks meanwhile, by the trace', `${timers}`,
+         'one at each of the three limits, and at most one a key', timers >= 3 && timers <= 7);
+}
+
+const server = await web.servePage(webDir);
+const browser = await web.launchBrowser();
+try {
+  pageWeight();
+  await firstTitle(browser, server.url);
+  await keyToCanvas(browser, server.url);
+  await idle(browser, server.url);
+  await idleLimit(browser, server);
+} finally {
+  await browser.close();
+  await server.close();
+}
+process.exit(missed == 0 ? 0 : 1);
