@@ -206,3 +206,71 @@ describe('the page', () => {
     }
   });
 });
+
+describe('the catalogue', () => {
+  // Where each numbered label or option starts, by its number, in the live region's rows.
+  async function numbered(page) {
+    const rows = (await web.screenText(page)).split('\n');
+    const found = new Map();
+    rows.forEach((text, row) => {
+      for (const m of text.matchAll(/(^|\s)(\d+)\.\S/g)) {
+        found.set(Number(m[2]), {row: row + 1, column: m.index + m[1].length + 1});
+      }
+    });
+    return found;
+  }
+
+  test('every one of the 120 catalogue screens is reached by keys and by taps', async () => {
+    const server = await web.servePage();
+    const shots = new Map();
+    const expected = (keys) => {
+      if (!shots.has(keys)) shots.set(keys, web.nativeScreenshot(keys, 1));
+      return shots.get(keys);
+    };
+    try {
+      const {context, page} = await web.openGuide(browser, server.url, 320, 240);
+      await waitForText(page, TITLE);
+      await page.keyboard.press('Space');
+      await waitForText(page, SPECIES_MENU);
+      let reached = 0;
+      for (const byTaps of [false, true]) {
+        for (let species = 1; species <= 30; ++species) {
+          const entry = `space ${String(species).split('').join(' ')} enter`;
+          if (byTaps) {
+            const label = (await numbered(page)).get(species);
+            await tap(page, label.row, label.column + 1);
+          } else {
+            await pressKeys(page, entry.slice('space '.length));
+          }
+          await waitForText(page, 'SELECT THE CATAGORY OF');
+          await web.waitForPicture(page, expected(entry));
+          ++reached;
+          for (const category of [1, 2, 3]) {
+            if (byTaps) {
+              const option = (await numbered(page)).get(category);
+              await tap(page, option.row, option.column + 1);
+            } else {
+              await page.keyboard.press('Digit' + category);
+            }
+            await web.waitForPicture(page, expected(`${entry} ${category}`));
+            ++reached;
+            if (byTaps) await tap(page, 12, 20);
+            else await page.keyboard.press('Space');
+            await web.waitForPicture(page, expected(entry));
+          }
+          if (byTaps) {
+            const quit = (await numbered(page)).get(4);
+            await tap(page, quit.row, quit.column + 1);
+          } else {
+            await page.keyboard.press('Digit4');
+          }
+          await web.waitForPicture(page, expected('space'));
+        }
+      }
+      assert.equal(reached, 240);
+      await context.close();
+    } finally {
+      await server.close();
+    }
+  });
+});
