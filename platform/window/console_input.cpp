@@ -78,6 +78,13 @@ std::optional<PointerEvents> pointerOf(int fd) {
   return std::nullopt;
 }
 
+// A device with keys or buttons; one without (an accelerometer, a lid switch, a speaker)
+// has nothing a visitor presses, and an accelerometer's stream would only wake the thread.
+bool hasKeys(int fd) {
+  DeviceBits<EV_CNT> types;
+  return types.read(fd, EVIOCGBIT(0, types.size())) && types.has(EV_KEY);
+}
+
 bool isEventDevice(std::string_view path) {
   return path.starts_with(std::string(kInputFolder) + "/event");
 }
@@ -112,6 +119,10 @@ void ConsoleInput::open(const std::string& path) {
   close(path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;  // not this process's to read (SDL cannot either)
+  if (!hasKeys(fd)) {
+    ::close(fd);
+    return;
+  }
   devices_[path] = Device{fd, pointerOf(fd)};
 }
 
