@@ -90,7 +90,12 @@ class TerminalPlatform final : public Platform {
   bool sleepUntil(const DisplayState& display, Clock::time_point wake, KeyIntercept& intercept);
   // Waits up to `duration` for a signal; keys stay with the terminal.
   void sleepFor(std::chrono::nanoseconds duration);
-  void measureCells();
+  // The cell size in pixels; true when the window size gave it, false when it is the one the
+  // terminal answered (or none).
+  bool measureCells();
+  // An answer that came after the start stopped waiting: true when it changed the size of
+  // the cells in pixels, so that the picture must be composed again.
+  bool takeLateAnswer(std::string_view answer);
   // Reads what the terminal sent, as much as the backlog has room for, and holds its keys
   // and presses; false once the terminal is gone.
   bool readInput(const DisplayState& display, KeyIntercept& intercept);
@@ -120,6 +125,7 @@ class TerminalPlatform final : public Platform {
   PollPacer pacer_;
   Clock::time_point started_ = Clock::now();
   TerminalFeatures features_;
+  ProbeReplies replies_;  // the answers, at the start and later
   bool colors_ = false;
   bool kittyKeyboardOn_ = false;
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
@@ -244,8 +250,7 @@ void TerminalPlatform::probe() {
   writer_.send(kProbeQuery);
   const auto deadline = Clock::now() + kProbeWait;
   writer_.flush(deadline, false);
-  ProbeReplies replies;
-  while (!replies.features().answered) {
+  while (!replies_.features().answered) {
     const auto now = Clock::now();
     if (now >= deadline) break;
     pollfd pfd{session_->fd(), POLLIN, 0};
@@ -272,7 +277,7 @@ void TerminalPlatform::probe() {
     decoder_.feed(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), decoded_);
     for (const DecodedEvent& event : decoded_) {
       if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
-        replies.take(answer->text);
+        replies_.take(answer->text);
       } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
         // The intercept sees it at the first poll, the keyboard's queue after it.
         backlog_.holdUnseen(*key);
@@ -280,7 +285,7 @@ void TerminalPlatform::probe() {
       }
     }
   }
-  features_ = replies.features();
+  features_ = replies_.features();
 }
 
 void TerminalPlatform::decode(const DisplayState& display, std::span<const std::uint8_t> bytes,
@@ -291,8 +296,13 @@ void TerminalPlatform::decode(const DisplayState& display, std::span<const std::
 }
 
 void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept) {
-  // Answers the start did not wait for are no keys.
+  // Answers the start did not wait for are no keys; a cell size among them is taken.
+  bool cellsChanged = false;
   for (const DecodedEvent& event : decoded_) {
+    if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
+      cellsChanged = takeLateAnswer(answer->text) || cellsChanged;
+      continue;
+    }
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
       backlog_.take(*key, intercept);
       ++keysArrived_;
@@ -304,6 +314,7 @@ void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept
     }
   }
   decoded_.clear();
+  if (cellsChanged) present(display);  // the poll may sleep long before it presents again
 }
 
 std::optional<GridPress> TerminalPlatform::pressOf(const DisplayState& display,
@@ -364,19 +375,40 @@ void TerminalPlatform::resize() {
     return;
   }
   canvas_->resize(size);
-  if (protocol_ != PictureProtocol::HalfBlocks) measureCells();
+  if (protocol_ != PictureProtocol::HalfBlocks) {
+    // Where the window size has no pixels, the cells may have changed all the same (a font
+    // changed): the terminal is asked again, and its answer comes as input.
+    if (!measureCells()) writer_.send(kCellSizeQuery);
+  }
   forceRepaint_ = true;
 }
 
-void TerminalPlatform::measureCells() {
+bool TerminalPlatform::takeLateAnswer(std::string_view answer) {
+  replies_.take(answer);
+  const TerminalFeatures& answered = replies_.features();
+  if (answered.cellWidth == features_.cellWidth && answered.cellHeight == features_.cellHeight) {
+    return false;
+  }
+  features_.cellWidth = answered.cellWidth;
+  features_.cellHeight = answered.cellHeight;
+  if (protocol_ == PictureProtocol::HalfBlocks) return false;
+  const CellPixels before = cellPixels_;
+  measureCells();
+  if (cellPixels_ == before) return false;
+  forceRepaint_ = true;  // the picture again, at its new size
+  return true;
+}
+
+bool TerminalPlatform::measureCells() {
   // The window size in pixels where the terminal gives it, else the cell size it answered.
   winsize size{};
+  cellPixels_ = {};
   if (::ioctl(session_->fd(), TIOCGWINSZ, &size) == 0) {
     cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
   }
-  if (!cellPixels_.known()) {
-    cellPixels_ = cellPixelsFrom(features_.cellWidth, features_.cellHeight, 1, 1);
-  }
+  if (cellPixels_.known()) return true;
+  cellPixels_ = cellPixelsFrom(features_.cellWidth, features_.cellHeight, 1, 1);
+  return false;
 }
 
 bool TerminalPlatform::readInput(const DisplayState& display, KeyIntercept& intercept) {

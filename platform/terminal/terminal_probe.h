@@ -23,6 +23,9 @@ struct TerminalFeatures {
 inline constexpr std::string_view kProbeQuery =
     "\x1b[?u\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[16t\x1b[c";
 
+// The cell size query alone, asked again when the cells may have changed.
+inline constexpr std::string_view kCellSizeQuery = "\x1b[16t";
+
 class ProbeReplies {
  public:
   // Takes one whole answer in its 7-bit form ("ESC [ ? 62 ; 4 c", "ESC _ G ... ESC \"), as

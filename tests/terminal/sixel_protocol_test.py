@@ -4,14 +4,19 @@ end answers the device attributes with sixel (4) and whose window size gives 8 x
 cells (or which answers that cell size to CSI 16 t). The title picture must be sent as one
 sixel image reaching from the corner to the bottom-right of the 40 x 25 cells (320 x 400
 pixels), in sixel display mode put back after it, and again for the break report over it; the species
-menu must clear it away. Without any cell size in pixels the picture stays in half blocks.
+menu must clear it away. Without any cell size in pixels the picture stays in half blocks. A
+cell size that becomes known or changes later (an answer that comes seconds late, a window
+resized, a font changed) brings the picture again at its new size.
 (When an image is sent again, and when not, is the picture composition's, tested in
 terminal_picture_test.cpp without a terminal.)
 Usage: sixel_protocol_test.py RIVUK DATA_DIR"""
 
+import fcntl
 import os
 import signal
+import struct
 import sys
+import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -22,6 +27,7 @@ rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
 SIXEL_ANSWER = b"\x1b[?62;4;22c"
 IMAGE = b"\x1bP9;1;0q\"1;1;320;400"
+LARGER = b"\x1bP9;1;0q\"1;1;480;600"  # the same picture in cells of 12 x 24 pixels
 
 
 class Terminal(PtyReader):
@@ -93,6 +99,44 @@ def answered_cell_size(work):
     stop(pid, term)
 
 
+def cell_size_answered_late(work):
+    pid, term = start(work, (0, 0))  # device attributes at once, the cell size not yet
+    check("an answer still to come: the title picture in half blocks",
+          term.read_until("▀".encode()))
+    term.read_until(b"\x00", 2)  # well after the start has stopped waiting for answers
+    check("... and no sixel image meanwhile", b"\x1bP" not in term.output)
+    term.send(b"\x1b[6;16;8t")
+    check("the cell size answered seconds late brings the picture as a sixel image",
+          term.read_until(IMAGE))
+    stop(pid, term)
+
+
+def window_resized_in_pixels(work):
+    pid, term = start(work, (320, 400))
+    term.read_until(IMAGE)
+    shown = len(term.output)
+    # The same 40 x 25 cells, larger ones: a font changed.
+    fcntl.ioctl(term.master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 40, 480, 600))
+    check("cells of a new size in the window size: the picture again at that size",
+          term.read_until(LARGER) and term.output.find(LARGER) > shown)
+    stop(pid, term)
+
+
+def font_changed_without_pixels(work):
+    pid, term = start(work, (0, 0), b"\x1b[6;16;8t" + SIXEL_ANSWER)
+    term.read_until(IMAGE)
+    shown = len(term.output)
+    os.kill(pid, signal.SIGWINCH)  # the window size says nothing of pixels: ask again
+    deadline = time.monotonic() + 15
+    while b"\x1b[16t" not in term.output[shown:] and time.monotonic() < deadline:
+        term.read_until(b"\x00", 0.1)
+    check("a resize where the window has no pixel size asks the cell size again",
+          b"\x1b[16t" in term.output[shown:])
+    term.send(b"\x1b[6;24;12t")
+    check("... and its answer brings the picture at the new size", term.read_until(LARGER))
+    stop(pid, term)
+
+
 def no_cell_size(work):
     pid, term = start(work, (0, 0))
     check("no cell size: the title picture in half blocks", term.read_until("▀".encode()))
@@ -102,6 +146,7 @@ def no_cell_size(work):
     stop(pid, term)
 
 
-run_scenarios(sixel_terminal, species_menu, answered_cell_size, no_cell_size)
+run_scenarios(sixel_terminal, species_menu, answered_cell_size, cell_size_answered_late,
+              window_resized_in_pixels, font_changed_without_pixels, no_cell_size)
 
 check.finish()
