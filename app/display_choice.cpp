@@ -17,7 +17,7 @@ namespace {
 DisplayChoice headless(const char* keys) {
   std::string error;
   const auto script = parseKeyScript(keys ? keys : "", 1, &error);
-  if (!script) return {nullptr, "RIVUK_KEYS: unknown key \"" + error + "\""};
+  if (!script) return {nullptr, "rivuk: RIVUK_KEYS: " + error};
   auto platform = std::make_unique<HeadlessPlatform>(script->keys, script->endPoll);
   platform->setStandardInputIsConsole(isatty(STDIN_FILENO) == 1);
   platform->setStandardOutputIsConsole(isatty(STDOUT_FILENO) == 1);

@@ -26,6 +26,13 @@ KeyText Console::pollKey(std::uint64_t pollsAhead) {
   return keyboard_.pollKey();
 }
 
+std::uint64_t Console::passEmptyPolls() {
+  if (pollsPassed_ <= 1) return 0;
+  const std::uint64_t passed = pollsPassed_ - 1;
+  pollsPassed_ = 1;
+  return passed;
+}
+
 void Console::raiseFailure(FailureCode code, const FailureSite& site) {
   writeStandardOutput(failureReport(code, site));
   throw ProgramEnding::failure(code, site);

@@ -53,6 +53,12 @@ class Console {
   // queue only at that poll, so every poll returns what polling one at a time would.
   KeyText pollKey(std::uint64_t pollsAhead = 1);
 
+  // After a poll that found no key: lets the polls of the same turn that will find none
+  // either pass at once (all but the last, which brings the turn's keys) and returns how many
+  // they were. A wait that only counts its polls takes them in one step instead of one by
+  // one, however many the platform let pass.
+  std::uint64_t passEmptyPolls();
+
   // Ends the program on a pending break request; otherwise returns at once.
   void breakCheck() {
     if (takeBreakRequest()) endOnBreak();

@@ -1,5 +1,6 @@
 #include "guide/idle_wait.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -14,8 +15,7 @@ static_assert(std::numeric_limits<float>::is_iec559, "single precision must be I
 static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must round to float at every step");
 
 std::uint64_t pollsUntilLimit(float counter, float idleLimit) {
-  constexpr float kLargestReached = 16777216.0f;  // 2^24: the counter goes no further
-  const bool reached = idleLimit >= 1.0f && idleLimit <= kLargestReached &&
+  const bool reached = idleLimit >= 1.0f && idleLimit <= kLargestIdleCount &&
                        std::floor(idleLimit) == idleLimit && counter < idleLimit;
   if (!reached) return kUnboundedPolls;
   return static_cast<std::uint64_t>(idleLimit - counter);  // whole and below 2^24: exact
@@ -29,6 +29,7 @@ void waitForKey(Console& console, GuideState& state) {
     state.lastKey = console.pollKey(kUnboundedPolls);
     console.breakCheck();
     if (!state.lastKey.empty()) return;
+    console.passEmptyPolls();
   }
 }
 
@@ -46,6 +47,13 @@ WaitOutcome waitForKeyOrIdle(Console& console, GuideState& state, float& counter
     if (counter == state.idleLimit) return WaitOutcome::IdleExpired;
     console.breakCheck();
     if (!state.lastKey.empty()) return WaitOutcome::KeyPressed;
+    // A limit the counter never reaches: the empty polls the display let pass count at once,
+    // as counting them one by one from a whole number would (up to where it stops).
+    if (pollsUntilLimit(counter, state.idleLimit) == kUnboundedPolls) {
+      const std::uint64_t passed = console.passEmptyPolls();
+      counter = static_cast<float>(std::min<double>(
+          static_cast<double>(counter) + static_cast<double>(passed), kLargestIdleCount));
+    }
   }
 }
 

@@ -18,6 +18,10 @@ void waitForKey(Console& console, GuideState& state);
 // key, so a key on the poll that reaches the limit is dropped.
 WaitOutcome waitForKeyOrIdle(Console& console, GuideState& state, float& counter);
 
+// The highest count an idle counter reaches: 2^24 + 1 rounds back to 2^24 in single
+// precision, so the counter goes no further.
+inline constexpr float kLargestIdleCount = 16777216.0f;
+
 // How many more polls a counted wait whose counter stands at `counter` takes at most when no
 // key comes: up to the poll where the counter equals the limit, which only a whole limit from
 // 1 to 2^24 ever does; kUnboundedPolls for any other limit.

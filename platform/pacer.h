@@ -19,6 +19,10 @@ class PollPacer {
   static constexpr std::chrono::microseconds kDefaultPeriod{1000};
   // A wake-up later than this after its slot was due starts the count afresh.
   static constexpr std::chrono::seconds kLateLimit{1};
+  // The most slots the pacer can date at its usual period: slot n is due n periods after
+  // the start, and the clock counts no further (about 292 years).
+  static constexpr std::uint64_t kMostSlots =
+      static_cast<std::uint64_t>(Clock::duration::max() / kDefaultPeriod);
 
   explicit PollPacer(Clock::time_point start = Clock::now(),
                      std::chrono::microseconds period = kDefaultPeriod);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/pacer.h"
 #include "platform/pc_keys.h"
 
 namespace rivuk {
@@ -98,7 +99,18 @@ std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t fi
     const std::string_view word = words.substr(i, j - i);
     i = j;
     if (word.starts_with("wait:")) {
-      if (const auto n = number(word.substr(5))) {
+      const std::string_view digits = word.substr(5);
+      const auto n = number(digits);
+      const bool allDigits =
+          !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+      if (allDigits && (!n || *n > PollPacer::kMostSlots || poll > PollPacer::kMostSlots - *n)) {
+        if (error) {
+          *error = "\"" + std::string(word) + "\" waits longer than the guide can count: " +
+                   std::to_string(PollPacer::kMostSlots) + " polls in all at most";
+        }
+        return std::nullopt;
+      }
+      if (n) {
         poll += *n;
         continue;
       }
@@ -111,7 +123,7 @@ std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t fi
       script.keys.push_back({poll++, *event});
       continue;
     }
-    if (error) *error = std::string(word);
+    if (error) *error = "unknown word \"" + std::string(word) + "\"";
     return std::nullopt;
   }
   script.endPoll = poll;

@@ -5,8 +5,8 @@
 // tab, backspace, esc, f1-f12, up, down, left, right, home, end, pgup, pgdn, ins, del,
 // prtsc; a prefix "shift+", "ctrl+" or "alt+" adds that modifier ("alt+a", "ctrl+left");
 // "ctrl+break" is the break. "tap:ROW,COL" is a tap at that cell of the 40 x 25 grid (row
-// 1-25, column 1-40). "wait:N" lets N polls pass with no key. Keys and taps are delivered on
-// consecutive polls, the first on `firstPoll`.
+// 1-25, column 1-40). "wait:N" lets N polls pass with no key, N in decimal digits. Keys and taps
+// are delivered on consecutive polls, the first on `firstPoll`.
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +23,9 @@ struct KeyScript {
   std::uint64_t endPoll = 0;  // the poll after the last key or wait
 };
 
-// Parses a script; on an unknown word returns nullopt and names the word in `error`.
+// Parses a script; on a word it does not know, or a wait longer than the pacer of a real
+// display can count (PollPacer::kMostSlots polls from the first), returns nullopt and says
+// what is wrong in `error`, naming the word.
 std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t firstPoll = 1,
                                         std::string* error = nullptr);
 

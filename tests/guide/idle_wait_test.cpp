@@ -138,6 +138,38 @@ TEST(IdleWait, WaitForKeyTakesAnyDeliveredKeyAndNoLimit) {
   EXPECT_EQ(platform.polls(), 70000u);
 }
 
+// Polls that the display let pass as one turn and that can find no key pass as one step of
+// the guide, however many there are: a wait of a trillion polls ends as quickly as one of
+// ten, with the same key and the same counter as polling them one by one would give.
+TEST(IdleWait, AKeyAfterTrillionsOfEmptyPollsIsAnsweredInOneStep) {
+  constexpr std::uint64_t kFar = 9'000'000'000'000;
+  const KeyEvent up{{224, 72}};
+  {
+    HeadlessPlatform platform({{kFar, up}}, kFar);
+    Console console(platform);
+    GuideState state;
+    waitForKey(console, state);
+    EXPECT_EQ(state.lastKey, KeyText::extended(72));
+    EXPECT_EQ(platform.polls(), kFar);
+  }
+  for (const float never : {0.0f, -3.0f, 2.5f, 20000000.0f}) {
+    HeadlessPlatform platform({{kFar, up}}, kFar);
+    Console console(platform);
+    GuideState state;
+    state.idleLimit = never;
+    EXPECT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), WaitOutcome::KeyPressed);
+    EXPECT_EQ(state.lastKey, KeyText::extended(72));
+    EXPECT_EQ(platform.polls(), kFar);
+    EXPECT_EQ(state.menuIdleCount, 16777216.0f) << never;  // where counting by one stops
+  }
+  // Short of 2^24 the counter is exact.
+  HeadlessPlatform platform({{5'000'000, up}}, 5'000'000);
+  Console console(platform);
+  GuideState state;
+  EXPECT_EQ(waitForKeyOrIdle(console, state, state.menuIdleCount), WaitOutcome::KeyPressed);
+  EXPECT_EQ(state.menuIdleCount, 5'000'000.0f);
+}
+
 TEST(IdleWait, ABreakStopsTheWaitAtTheNextPoll) {
   HeadlessPlatform platform({{3, KeyEvent{{0, kScanScrollLock}, true, false}}}, 10);
   Console console(platform);

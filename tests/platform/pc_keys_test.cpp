@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/key_script.h"
+#include "platform/pacer.h"
 
 namespace rivuk {
 namespace {
@@ -66,7 +67,39 @@ TEST(PcKeys, ScriptPlacesKeysOnConsecutivePolls) {
   EXPECT_EQ(script->endPoll, 19u);
 
   EXPECT_FALSE(parseKeyScript("space jump", 1, &error));
-  EXPECT_EQ(error, "jump");
+  EXPECT_EQ(error, "unknown word \"jump\"");
+}
+
+TEST(PcKeys, AScriptWaitsNoLongerThanThePacerCanCount) {
+  const std::uint64_t most = PollPacer::kMostSlots;
+  std::string error;
+  // Waits the pacer can count, to the last of its slots.
+  for (const std::string& words :
+       {std::string("wait:4294967295 space"), "wait:" + std::to_string(most - 1) + " space"}) {
+    const auto script = parseKeyScript(words, 1, &error);
+    ASSERT_TRUE(script) << words << ": " << error;
+    EXPECT_EQ(script->keys.back().poll, std::stoull(words.substr(5)) + 1) << words;
+  }
+  // More is refused, naming the word, also where the waits only add up to more; nothing wraps
+  // round to an earlier poll.
+  const std::string tooLong[] = {
+      "wait:18446744073709551615",
+      "wait:18446744073709551614",
+      "wait:99999999999999999999999",
+      "wait:" + std::to_string(most),
+      "space wait:" + std::to_string(most - 1),
+      "wait:" + std::to_string(most / 2) + " wait:" + std::to_string(most / 2 + 1),
+  };
+  for (const std::string& words : tooLong) {
+    EXPECT_FALSE(parseKeyScript(words, 1, &error)) << words;
+    const std::string word = words.substr(words.rfind(' ') + 1);
+    EXPECT_EQ(error.rfind("\"" + word + "\" waits longer than the guide can count", 0), 0u)
+        << words << ": " << error;
+  }
+  for (const char* bad : {"wait:", "wait:-1", "wait:1x", "wait:+5"}) {
+    EXPECT_FALSE(parseKeyScript(bad, 1, &error)) << bad;
+    EXPECT_EQ(error, "unknown word \"" + std::string(bad) + "\"");
+  }
 }
 
 }  // namespace
