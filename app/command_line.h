@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rivuk {
@@ -13,8 +14,17 @@ struct ProgramInfo {
 };
 
 // When the arguments are exactly --help or --version, answers on standard output and gives
-// the exit status (0, or 1 when standard output cannot be written); otherwise nothing.
+// the exit status (0, or 1 when standard output cannot be written, which it says); when
+// either comes with other arguments, refuses the first of those (status 2); otherwise
+// nothing. --version also gives the copyright and the licence.
 std::optional<int> answerHelpOrVersion(int argc, char** argv, const ProgramInfo& program);
+
+// What --version prints: "NAME VERSION", the copyright line and the licence lines.
+std::string versionText(const ProgramInfo& program);
+
+// Says on standard error that standard output could not be written, and why (errno), and
+// gives the exit status of that failure, 1.
+int writeFailed(const ProgramInfo& program);
 
 // Writes one line on standard error, "NAME: WHAT (NAME --help shows the usage, --version the
 // version)", and gives the exit status of a wrong argument, 2.

@@ -343,8 +343,16 @@ int main(int argc, char** argv) {
       "usage: rivuk-draw-title OUT.png\n"
       "Draws the source of the title picture, 320 x 200 in its four colours, as a PNG.\n"};
   if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
-  if (argc != 2 || std::string_view(argv[1]).starts_with("-")) {
-    return rivuk::wrongArgument(kProgram, "it takes the PNG to write, and nothing else");
+  if (argc < 2) return rivuk::wrongArgument(kProgram, "the PNG to write is missing");
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("-"))
+      return rivuk::wrongArgument(kProgram, "unknown option \"" + arg + "\"");
+  }
+  if (argc > 2) {
+    return rivuk::wrongArgument(kProgram, "\"" + std::string(argv[2]) +
+                                              "\": it takes only the PNG to write, \"" +
+                                              std::string(argv[1]) + "\"");
   }
   constexpr int kWaterLine = 150;
   constexpr int kInvitationTop = 181;

@@ -3,27 +3,39 @@
 //   rivuk-idle-limit [FILE]        (default: TIMEOUT.DAT in the current folder)
 //
 // Prints "idle limit: V" (the single-precision value read), then how long a counted wait
-// lasts at the guide's pace of 1000 keyboard polls a second, or that waits never expire.
-// A file the guide cannot read gives the guide's own failure report, and the exit status is
-// the failure's code.
+// lasts at the pace of the real displays' poll pacer, or that waits never expire: both as
+// the guide's own rule for counted waits (pollsUntilLimit) has it. On standard error it then
+// warns of a file that reads in a way people rarely mean: a number cut short by a comma, a
+// blank or other text after it, a limit that is never reached, one under a second. A file
+// the guide cannot read gives the guide's own failure report on standard error, and the exit
+// status is the failure's code.
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/standard_streams.h"
 #include "console/failure_report.h"
 #include "guide/idle_limit_file.h"
+#include "guide/idle_wait.h"
+#include "platform/pacer.h"
+#include "platform/platform.h"
 
 namespace {
 
-// The idle counter stops growing here: 2^24 + 1 rounds back to 2^24 in single precision.
-constexpr float kLargestCount = 16777216.0f;
-constexpr long kPollsPerSecond = 1000;
+using std::chrono::microseconds;
+
+constexpr microseconds kPeriod = rivuk::PollPacer::kDefaultPeriod;
+constexpr long kPollsPerSecond = std::chrono::seconds(1) / kPeriod;
+// Bytes of the file looked at for the warnings: more than any line a person writes there.
+constexpr std::size_t kLookedAt = 4096;
 
 std::string shortest(float value) {
   char text[32];
@@ -31,15 +43,16 @@ std::string shortest(float value) {
   return std::string(text, result.ptr);
 }
 
-std::string counted(long n, const char* unit) {
+std::string counted(std::uint64_t n, const char* unit) {
   return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
 }
 
-// A number of polls as hours, minutes and seconds at 1000 polls a second.
-std::string duration(long polls) {
-  const long hours = polls / (3600 * kPollsPerSecond);
-  const long minutes = polls / (60 * kPollsPerSecond) % 60;
-  const long milliseconds = polls % (60 * kPollsPerSecond);
+// A length of time as hours, minutes and seconds (to the millisecond).
+std::string duration(microseconds time) {
+  const auto total_ms = static_cast<std::uint64_t>(time.count() / 1000);
+  const std::uint64_t hours = total_ms / 3'600'000;
+  const std::uint64_t minutes = total_ms / 60'000 % 60;
+  const std::uint64_t milliseconds = total_ms % 60'000;
   std::string words;
   const auto add = [&words](const std::string& part) {
     if (!words.empty()) words += ' ';
@@ -49,9 +62,9 @@ std::string duration(long polls) {
   if (minutes > 0) add(counted(minutes, "minute"));
   if (milliseconds > 0 || words.empty()) {
     std::string seconds = std::to_string(milliseconds / 1000);
-    if (const long rest = milliseconds % 1000; rest > 0) {
+    if (const std::uint64_t rest = milliseconds % 1000; rest > 0) {
       char fraction[8];
-      std::snprintf(fraction, sizeof fraction, ".%03ld", rest);
+      std::snprintf(fraction, sizeof fraction, ".%03u", static_cast<unsigned>(rest));
       std::string f = fraction;
       while (f.back() == '0') f.pop_back();
       seconds += f;
@@ -61,17 +74,95 @@ std::string duration(long polls) {
   return words;
 }
 
+// Why a limit that the counted waits never reach is never reached.
+std::string neverReason(float limit) {
+  if (limit == 0) return "is zero";
+  if (limit < 0) return "is negative";
+  if (limit != std::floor(limit)) return "has a fractional part";
+  return "is above " + shortest(rivuk::kLargestIdleCount) +
+         ", a count the poll counter never passes";
+}
+
+// The polls a counted wait takes from its start, as the guide's waits count them.
+std::uint64_t pollsOfAWait(float limit) { return rivuk::pollsUntilLimit(0.0f, limit); }
+
 std::string meaning(float limit) {
-  const char* never = "counted waits never expire: the limit ";
-  if (limit == 0) return std::string(never) + "is zero";
-  if (limit < 0) return std::string(never) + "is negative";
-  if (limit != std::floor(limit)) return std::string(never) + "has a fractional part";
-  if (limit > kLargestCount) {
-    return std::string(never) + "is above 16777216, a count the poll counter never passes";
+  const std::uint64_t polls = pollsOfAWait(limit);
+  if (polls == rivuk::kUnboundedPolls) {
+    return "counted waits never expire: the limit " + neverReason(limit);
   }
-  const auto polls = static_cast<long>(limit);
-  return "a counted wait gives up after " + counted(polls, "poll") + " without a key: " +
-         duration(polls) + " at 1000 polls per second";
+  return "a counted wait gives up after " + counted(polls, "poll") +
+         " without a key: " + duration(kPeriod * static_cast<long>(polls)) + " at " +
+         std::to_string(kPollsPerSecond) + " polls per second";
+}
+
+// Up to kLookedAt bytes from the start of the file.
+std::string head(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(kLookedAt, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+// The text a file has after its number, on the number's line, that the guide never reads:
+// the rest of the field after the number ends, or what follows a comma or a blank that ended
+// the field. Empty when there is none.
+struct Unread {
+  std::string text;
+  const char* endedBy = "";
+};
+
+Unread unreadText(std::string_view file) {
+  file = file.substr(0, file.find('\x1a'));  // Ctrl-Z ends the file
+  const auto field = rivuk::readNumericField(file);
+  const auto* text = std::get_if<std::string>(&field);
+  if (text == nullptr) return {};
+  // Where the number ends within its field, and a type character that belongs to it.
+  rivuk::NumberParser parser;
+  std::size_t end = 0;
+  while (end < text->size() && parser.put(static_cast<std::uint8_t>((*text)[end]))) ++end;
+  if (end < text->size()) {
+    const char c = (*text)[end];
+    const bool type = c == '!' || c == '#' || c == '%' || c == '&';
+    const std::string_view rest = trimmed(std::string_view(*text).substr(end + (type ? 1 : 0)));
+    if (!rest.empty()) return {std::string(rest), "where other text begins"};
+  }
+  // What ended the field: the first blank, comma or carriage return after the leading blanks.
+  const std::size_t start = file.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::size_t stop = file.find_first_of(" ,\r", start);
+  if (stop == std::string_view::npos || file[stop] == '\r') return {};
+  std::string_view line = file.substr(stop + 1);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  if (trimmed(line).empty()) return {};
+  return {std::string(file.substr(stop)).substr(0, 1 + line.size()),
+          file[stop] == ',' ? "at a comma" : "at a blank"};
+}
+
+// The warnings for a file whose number reads as `limit`, one line each.
+std::vector<std::string> warnings(std::string_view file, float limit) {
+  std::vector<std::string> found;
+  const Unread unread = unreadText(file);
+  if (!unread.text.empty()) {
+    found.push_back("the number ends " + std::string(unread.endedBy) + ": \"" + unread.text +
+                    "\" is not read, so the limit is " + shortest(limit));
+  }
+  const std::uint64_t polls = pollsOfAWait(limit);
+  if (polls == rivuk::kUnboundedPolls) {
+    found.push_back("the limit " + neverReason(limit) + ": screens never give way");
+  } else if (kPeriod * static_cast<long>(polls) < std::chrono::seconds(1)) {
+    found.push_back("a screen gives way after " + duration(kPeriod * static_cast<long>(polls)) +
+                    ", under one second");
+  }
+  return found;
 }
 
 constexpr rivuk::ProgramInfo kProgram{
@@ -87,7 +178,11 @@ constexpr rivuk::ProgramInfo kProgram{
 int main(int argc, char** argv) {
   if (!rivuk::openMissingStandardStreams()) return 1;
   if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
-  if (argc > 2) return rivuk::wrongArgument(kProgram, "it takes one file at most");
+  if (argc > 2) {
+    return rivuk::wrongArgument(kProgram, "\"" + std::string(argv[2]) +
+                                              "\": it takes one file at most, and \"" +
+                                              std::string(argv[1]) + "\" is that file");
+  }
   if (argc == 2 && std::string_view(argv[1]).starts_with("-")) {
     return rivuk::wrongArgument(kProgram, "unknown option \"" + std::string(argv[1]) + "\"");
   }
@@ -95,10 +190,14 @@ int main(int argc, char** argv) {
   const rivuk::OrFailure<float> limit = rivuk::readIdleLimitFile(path);
   if (const auto* failure = std::get_if<rivuk::FailureCode>(&limit)) {
     const std::string report = rivuk::failureReport(*failure, rivuk::kIdleLimitFileSite);
-    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fwrite(report.data(), 1, report.size(), stderr);
     return static_cast<int>(*failure);
   }
   const float value = std::get<float>(limit);
   std::printf("idle limit: %s\n%s\n", shortest(value).c_str(), meaning(value).c_str());
+  if (std::fflush(stdout) != 0) return rivuk::writeFailed(kProgram);
+  for (const std::string& warning : warnings(head(path), value)) {
+    std::fprintf(stderr, "rivuk-idle-limit: warning: %s\n", warning.c_str());
+  }
   return 0;
 }

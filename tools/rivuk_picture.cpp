@@ -86,12 +86,17 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--dither" && command == "to-image") {
       dither = true;
-    } else if (args[i] == "--background" && i + 1 < args.size()) {
+    } else if (args[i] == "--background") {
+      if (i + 1 == args.size()) return usage("\"--background\" needs a colour, as 0000AA");
       const auto colour = parseRgb(args[++i]);
-      if (!colour) return fail("--background wants six hexadecimal digits, as 0000AA");
+      if (!colour) {
+        return usage("\"--background " + std::string(args[i]) +
+                     "\": the colour is six hexadecimal digits, as 0000AA");
+      }
       palette.colours[0] = *colour;
     } else if (args[i].starts_with("-")) {
-      return usage("unknown option \"" + std::string(args[i]) + "\"");
+      return usage("unknown option \"" + std::string(args[i]) + "\"" +
+                   (args[i] == "--dither" ? " for to-png" : ""));
     } else {
       files.emplace_back(args[i]);
     }
@@ -99,7 +104,13 @@ int main(int argc, char** argv) {
   if (command != "to-image" && command != "to-png") {
     return usage("unknown command \"" + std::string(command) + "\"");
   }
-  if (files.size() != 2) return usage("it takes two files, the picture and the one to write");
+  if (files.size() > 2) {
+    return usage("\"" + files[2] + "\": it takes two files, the picture and the one to write");
+  }
+  if (files.size() < 2) {
+    return usage(files.empty() ? "the picture and the file to write are missing"
+                               : "the file to write is missing");
+  }
   if (command == "to-image") return toImage(files[0], files[1], palette, dither);
   return toPng(files[0], files[1], palette);
 }

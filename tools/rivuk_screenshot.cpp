@@ -13,6 +13,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,33 +52,44 @@ constexpr ProgramInfo kProgram{
     "  --blink-off   blinking cells in their off phase\n"
     "See rivuk-screenshot(1).\n"};
 
-int usage() { return wrongArgument(kProgram, "wrong arguments"); }
-
 bool parseScale(std::string_view text, int& scale) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
   return ec == std::errc{} && end == text.data() + text.size() && scale >= 1 &&
          scale <= kMaxScale;
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The options, or what is wrong with them, naming the argument.
+std::optional<std::string> parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--scale" && hasValue) {
-      if (!parseScale(argv[++i], options.scale)) return false;
-    } else if (arg == "--keys" && hasValue) {
+    if ((arg == "--scale" || arg == "--keys") && !hasValue) {
+      return quoted(arg) + (arg == "--scale" ? " needs a number from 1 to 16" : " needs the keys");
+    }
+    if (arg == "--scale") {
+      const std::string_view value = argv[++i];
+      if (!parseScale(value, options.scale)) {
+        return quoted("--scale " + std::string(value)) +
+               ": the scale is a whole number from 1 to " + std::to_string(kMaxScale);
+      }
+    } else if (arg == "--keys") {
       options.keys = argv[++i];
     } else if (arg == "--border") {
       options.border = true;
     } else if (arg == "--blink-off") {
       options.phase = BlinkPhase::Off;
-    } else if (!arg.starts_with("-") && options.out.empty()) {
-      options.out = arg;
+    } else if (arg.starts_with("-")) {
+      return "unknown option " + quoted(arg);
+    } else if (!options.out.empty()) {
+      return quoted(arg) + ": it writes one PNG, and " + quoted(options.out) + " is that one";
     } else {
-      return false;
+      options.out = arg;
     }
   }
-  return !options.out.empty();
+  if (options.out.empty()) return std::string("the PNG to write (OUT.png) is missing");
+  return std::nullopt;
 }
 
 picture::RgbImage toImage(const Frame& frame) {
@@ -99,13 +111,10 @@ int main(int argc, char** argv) {
   if (!openMissingStandardStreams()) return 1;
   if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
   Options options;
-  if (!parseOptions(argc, argv, options)) return usage();
+  if (const auto wrong = parseOptions(argc, argv, options)) return wrongArgument(kProgram, *wrong);
   std::string error;
   const auto script = parseKeyScript(options.keys, 1, &error);
-  if (!script) {
-    std::fprintf(stderr, "rivuk-screenshot: unknown key \"%s\"\n", error.c_str());
-    return 2;
-  }
+  if (!script) return wrongArgument(kProgram, "--keys: " + error);
 
   // The console counts as interactive, so that a failure report shows on the screen as a
   // visitor would see it; the end of the keys answers any prompt.

@@ -46,11 +46,24 @@ bool writeText(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (const auto status = answerHelpOrVersion(argc, argv, kProgram)) return *status;
-  if (argc != 5) return wrongArgument(kProgram, "it takes a form, a size and two files");
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with("-")) {
+      return wrongArgument(kProgram, "unknown option \"" + std::string(argv[i]) + "\"");
+    }
+  }
+  if (argc > 5) {
+    return wrongArgument(kProgram, "\"" + std::string(argv[5]) +
+                                       "\": it takes a form, a size and two files, no more");
+  }
+  if (argc < 5) return wrongArgument(kProgram, "it takes a form, a size and two files");
   const std::string_view form = argv[1];
   int size = 0;
-  if (form != "png" && form != "cpp") return wrongArgument(kProgram, "the form is png or cpp");
-  if (!parseSize(argv[2], size)) return wrongArgument(kProgram, "the size is 1 to 1024");
+  if (form != "png" && form != "cpp") {
+    return wrongArgument(kProgram, "\"" + std::string(form) + "\": the form is png or cpp");
+  }
+  if (!parseSize(argv[2], size)) {
+    return wrongArgument(kProgram, "\"" + std::string(argv[2]) + "\": the size is 1 to 1024");
+  }
 
   std::string error;
   const auto title = icon::loadTitlePicture(argv[3], error);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/idle_limit_cases.h"
 
@@ -17,12 +21,17 @@ namespace {
 
 struct ToolRun {
   std::string output;
+  std::string errors;  // standard error
   int status = -1;
 };
 
 ToolRun runTool(const std::string& arguments) {
   ToolRun run;
-  const std::string command = std::string(RIVUK_IDLE_LIMIT_TOOL) + " " + arguments;
+  std::string errors = std::filesystem::path(::testing::TempDir()) / "rivuk-tool-err-XXXXXX";
+  const int fd = ::mkstemp(errors.data());
+  if (fd < 0) return run;
+  ::close(fd);
+  const std::string command = std::string(RIVUK_IDLE_LIMIT_TOOL) + " " + arguments + " 2>" + errors;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[256];
@@ -30,6 +39,9 @@ ToolRun runTool(const std::string& arguments) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
   const int wait_status = ::pclose(pipe);
   if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+  std::ifstream in(errors, std::ios::binary);
+  run.errors.assign(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(errors);
   return run;
 }
 
@@ -60,7 +72,8 @@ TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
           << c.name;
     } else {
       EXPECT_EQ(run.status, static_cast<int>(*c.failure)) << c.name;
-      EXPECT_EQ(run.output, failureReport(*c.failure, kIdleLimitFileSite)) << c.name;
+      EXPECT_EQ(run.errors, failureReport(*c.failure, kIdleLimitFileSite)) << c.name;
+      EXPECT_EQ(run.output, "") << c.name;
     }
   }
   std::filesystem::remove_all(folder);
@@ -88,6 +101,53 @@ TEST(IdleLimitTool, SaysHowLongAWaitLasts) {
   // With no argument it reads TIMEOUT.DAT in the current folder.
   const ToolRun missing = runTool("");
   EXPECT_EQ(missing.status, 53);
+}
+
+TEST(IdleLimitTool, WarnsOfFilesThatReadInAWayPeopleRarelyMean) {
+  const std::filesystem::path dir = ownFolder();
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"60,000\r\n",
+       {"the number ends at a comma: \",000\" is not read, so the limit is 60",
+        "a screen gives way after 0.06 seconds, under one second"}},
+      {"2 minutes\n",
+       {"the number ends at a blank: \" minutes\" is not read, so the limit is 2",
+        "a screen gives way after 0.002 seconds, under one second"}},
+      {"1,5",
+       {"the number ends at a comma: \",5\" is not read, so the limit is 1",
+        "a screen gives way after 0.001 seconds, under one second"}},
+      {"abc\r\n",
+       {"the number ends where other text begins: \"abc\" is not read, so the limit is 0",
+        "the limit is zero: screens never give way"}},
+      {"60000s\r\n",
+       {"the number ends where other text begins: \"s\" is not read, so the limit is 60000"}},
+      {"\n", {"the limit is zero: screens never give way"}},
+      {"0", {"the limit is zero: screens never give way"}},
+      {"-60000", {"the limit is negative: screens never give way"}},
+      {"2.5", {"the limit has a fractional part: screens never give way"}},
+      {"1E9",
+       {"the limit is above 16777216, a count the poll counter never passes: screens never "
+        "give way"}},
+      {"999", {"a screen gives way after 0.999 seconds, under one second"}},
+      // Nothing to say: the shipped file, blanks or a line end after the number, a type
+      // character, text after a line end, the least limit of a second.
+      {"60000\r\n", {}},
+      {"  60000  \r\n2 minutes\r\n", {}},
+      {"60000&\r\n", {}},
+      {"60000\x1a,5", {}},
+      {"1000", {}},
+  };
+  for (const auto& [contents, expected] : cases) {
+    std::ofstream(dir / "rivuk-limit.dat", std::ios::binary | std::ios::trunc) << contents;
+    const ToolRun run = runTool((dir / "rivuk-limit.dat").string());
+    EXPECT_EQ(run.status, 0) << contents;
+    std::string lines;
+    for (const std::string& warning : expected) {
+      lines += "rivuk-idle-limit: warning: " + warning + "\n";
+    }
+    EXPECT_EQ(run.errors, lines) << contents;
+    EXPECT_EQ(run.output.rfind("idle limit: ", 0), 0u) << contents;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
