@@ -229,7 +229,7 @@ TEST(TapTargets, TheScriptWordNamesACellOfTheGrid) {
   EXPECT_EQ(std::get<GridPress>(script->keys[1].event), (GridPress{12, 3}));
   EXPECT_EQ(script->keys[2].poll, 5u);
   EXPECT_FALSE(parseKeyScript("tap:30,3", 1, &error));
-  EXPECT_EQ(error, "tap:30,3");
+  EXPECT_EQ(error, "unknown word \"tap:30,3\"");
 }
 
 }  // namespace

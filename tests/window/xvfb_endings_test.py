@@ -241,17 +241,21 @@ def report_without_prompt(work, server, display):
         keys.wait()
     check("TIMEOUT.DAT missing, standard input redirected: the window ends with status 53",
           status == 53, (status, err))
-    check("... and the report is on standard error, on a line of its own",
-          err.startswith("File not found in line ") and err.endswith("\n") and
-          err.count("\n") == 1, err)
+    lines = err.split("\n")
+    check("... and the report is on standard error, on a line of its own, then which file"
+          " was not found where",
+          len(lines) == 3 and lines[0].startswith("File not found in line ") and
+          lines[1].startswith("rivuk: there is no TIMEOUT.DAT in ") and lines[2] == "", err)
     # With the key prompt up, the report was there to be read; SIGTERM then ends it quietly.
     guide = start(work, env)
     window_of(env)
     time.sleep(0.5)
     guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
-    check("... the prompt held it: SIGTERM at the prompt, status 53, nothing on standard error",
-          status == 53 and err == "", (status, err))
+    check("... the prompt held it: SIGTERM at the prompt, status 53, on standard error only"
+          " which file was not found where",
+          status == 53 and err.startswith("rivuk: there is no TIMEOUT.DAT in ") and
+          err.count("\n") == 1, (status, err))
 
 
 def accelerated_when_asked(work, server, display):
