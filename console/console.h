@@ -63,6 +63,12 @@ class Console {
   void breakCheck() {
     if (takeBreakRequest()) endOnBreak();
   }
+  // The break check between two chunks of a file: a Ctrl+Break typed while the file is read
+  // counts too, not only one that came before.
+  void readingBreakCheck() {
+    platform_.lookForBreak(display_, keyboard_);
+    breakCheck();
+  }
 
   // Write the report or "*Break*" and end: both unwind to the entry point as ProgramEnding.
   [[noreturn]] void raiseFailure(FailureCode code, const FailureSite& site);

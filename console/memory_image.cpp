@@ -113,7 +113,7 @@ void loadMemoryImage(Console& console, const char* file_name, const FailureSite&
   std::optional<FailureCode> failure;
   {
     // A break, or an ending signal, acts between any two chunks of the picture.
-    InputFile file(file_name, [&console] { console.breakCheck(); });
+    InputFile file(file_name, [&console] { console.readingBreakCheck(); });
     failure = file.isOpen() ? loadMemoryImage(file, screen) : openFailure(file);
   }  // closed before the ending begins
   if (failure) console.raiseFailure(*failure, site);

@@ -277,7 +277,7 @@ void readIdleLimit(Console& console, GuideState& state) {
   console.breakCheck();
   // However long the field, a break or an ending signal acts between any two chunks of it.
   const OrFailure<float> limit =
-      readIdleLimitFile(kIdleLimitFileName, [&console] { console.breakCheck(); });
+      readIdleLimitFile(kIdleLimitFileName, [&console] { console.readingBreakCheck(); });
   if (const auto* failure = std::get_if<FailureCode>(&limit)) {
     console.raiseFailure(*failure, kIdleLimitFileSite);
   }

@@ -57,6 +57,17 @@ class Platform {
   // emptied, and what waited for it goes with it.
   virtual void discardKeys() = 0;
 
+  // Between two chunks of a data file being read: the host's key events that have come
+  // since the last poll pass `intercept` as a poll would take them, without waiting, so that
+  // a Ctrl+Break typed during a long read acts at the break check that follows. What the
+  // intercept passes waits for the next poll. A back-end looks at most every
+  // kBusyLookInterval, so that the read is not slowed.
+  static constexpr std::chrono::milliseconds kBusyLookInterval{10};
+  virtual void lookForBreak(const DisplayState& display, KeyIntercept& intercept) {
+    (void)display;
+    (void)intercept;
+  }
+
   // Whether the host display can show the 320 x 200 colour graphics screen.
   virtual bool canShowGraphics() const = 0;
 

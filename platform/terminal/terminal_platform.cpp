@@ -62,6 +62,7 @@ class TerminalPlatform final : public Platform {
                   std::uint64_t maxPolls) override;
   void deliver(KeySink& keys) override { backlog_.release(keys); }
   void discardKeys() override { backlog_.clear(); }
+  void lookForBreak(const DisplayState& display, KeyIntercept& intercept) override;
   bool canShowGraphics() const override { return colors_; }
   bool standardInputIsConsole() const override;
   bool standardOutputIsConsole() const override;
@@ -124,6 +125,7 @@ class TerminalPlatform final : public Platform {
   KeyBacklog backlog_;
   PollPacer pacer_;
   Clock::time_point started_ = Clock::now();
+  Clock::time_point lastLook_ = started_;  // at the terminal's input: a poll or lookForBreak
   TerminalFeatures features_;
   ProbeReplies replies_;  // the answers, at the start and later
   bool colors_ = false;
@@ -467,7 +469,19 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& int
   }
 }
 
+void TerminalPlatform::lookForBreak(const DisplayState& display, KeyIntercept& intercept) {
+  const Clock::time_point now = Clock::now();
+  if (now - lastLook_ < kBusyLookInterval) return;
+  lastLook_ = now;
+  // Keys typed while the start waited for the terminal's answers, then what has come since;
+  // as a poll reads, only with room for a whole read (the terminal keeps the rest meanwhile).
+  backlog_.intercept(intercept);
+  if (closed_ || backlog_.room() < kReadSize) return;
+  if (!readInput(display, intercept)) hangUp();
+}
+
 PollResult TerminalPlatform::finishAt(std::uint64_t slot, Clock::time_point now) {
+  lastLook_ = now;
   return PollResult::passed(std::max<std::uint64_t>(pacer_.take(slot, now), 1));
 }
 

@@ -51,10 +51,21 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   PollResult poll(const DisplayState& display, KeyIntercept& intercept,
                   std::uint64_t maxPolls) override {
     show(display);
-    return sleeper_.poll(*this, intercept, maxPolls);
+    const PollResult result = sleeper_.poll(*this, intercept, maxPolls);
+    lastLook_ = Clock::now();
+    return result;
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
   void discardKeys() override { backlog_.clear(); }
+  // The SDL thread has gone on taking key events during the read: those that have come pass
+  // the intercept, as the next poll would take them (which, more than a slot late by then,
+  // takes everything that has come).
+  void lookForBreak(const DisplayState&, KeyIntercept& intercept) override {
+    const Clock::time_point now = Clock::now();
+    if (now - lastLook_ < kBusyLookInterval) return;
+    lastLook_ = now;
+    takeKeysArrivedBy(now, intercept);
+  }
 
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return !redirected(STDIN_FILENO); }
@@ -131,6 +142,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   std::string consoleOutput_;  // console output shown in the window
   StandardOutput standardOutput_{kReportWriteLimit};  // redirected: the report goes there
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
+  Clock::time_point lastLook_ = Clock::now();  // at the keys: a poll, or lookForBreak
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
 };

@@ -280,6 +280,30 @@ def sigterm_while_a_long_file_is_read(work):
         job.close()
 
 
+@scenario(files=("SPRTTITL.PIC",))
+def break_key_while_a_long_file_is_read(work):
+    how = "a 2 GB TIMEOUT.DAT, Ctrl+Pause typed while it is read"
+    with open(os.path.join(work, "TIMEOUT.DAT"), "wb") as sparse:
+        sparse.truncate(2 << 30)
+    piped_r, piped_w = os.pipe()  # standard input redirected: no key prompt after the break
+    job = Job(rivuk, work, stdin=piped_r)
+    os.close(piped_r)
+    try:
+        deadline = time.monotonic() + 10
+        while bytes_read(job.pid) < 100 << 20 and time.monotonic() < deadline:
+            job.read_for(0.01)
+        reading = bytes_read(job.pid)
+        check(f"{how}: the reading is under way", reading >= 100 << 20, f"{reading} bytes read")
+        job.send(b"\x1b[57362;5u")
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 0, the break's", exit_code(status) == 0,
+              f"status {exit_code(status)}")
+        restored(how, job)
+    finally:
+        os.close(piped_w)
+        job.close()
+
+
 @scenario()
 def suspended_with_the_kitty_keyboard_protocol_on(work):
     how = "SIGTSTP in a terminal that speaks the kitty keyboard protocol"

@@ -6,7 +6,8 @@ standard error, status 1); another client destroying the window (the same, not X
 SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
 screen without a window manager (a window covering the screen); and what the window holds
 while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
-an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once; a report that no
+an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once, and so does the
+Ctrl+Pause key during that read; a report that no
 key prompt held (standard input redirected) is on standard error after the window has gone.
 The terminal display loads no SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
 Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
@@ -229,6 +230,28 @@ def sigterm_while_a_long_file_is_read(work, server, display):
           status == 128 + signal.SIGTERM and took <= 2, (status, f"{took:.2f} s", err))
 
 
+def break_key_while_a_long_file_is_read(work, server, display):
+    with open(os.path.join(work, "TIMEOUT.DAT"), "wb") as sparse:
+        sparse.truncate(2 << 30)
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    # Standard input redirected: no key prompt after the break.
+    guide = start(work, env, stdin=subprocess.PIPE)
+    window = window_of(env)
+    deadline = time.monotonic() + 10
+    while bytes_read(guide.pid) < 100 << 20 and time.monotonic() < deadline:
+        time.sleep(0.01)
+    reading = bytes_read(guide.pid)
+    check("a 2 GB TIMEOUT.DAT in the window, Ctrl+Pause: the reading is under way",
+          window is not None and reading >= 100 << 20, f"{reading} bytes read")
+    if window:
+        subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env)
+    sent = time.monotonic()
+    status, err = ended(guide)
+    took = time.monotonic() - sent
+    check("... the break ends it within 2 s with status 0, *Break* on standard error",
+          status == 0 and took <= 2 and "*Break*" in err, (status, f"{took:.2f} s", err))
+
+
 def report_without_prompt(work, server, display):
     os.remove(os.path.join(work, "TIMEOUT.DAT"))
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
@@ -339,6 +362,7 @@ run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
               with_server("640x480", window_destroyed),
               with_server("640x480", sigterm_at_seeded_moments),
               with_server("640x480", sigterm_while_a_long_file_is_read),
+              with_server("640x480", break_key_while_a_long_file_is_read),
               with_server("640x480", report_without_prompt),
               with_server("640x480", offscreen_when_named),
               with_server("640x480", accelerated_when_asked),
