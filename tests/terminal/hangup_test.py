@@ -50,7 +50,8 @@ def run(block_hangup):
             check(f"{how}: the guide ends once the terminal is gone", False, "it did not end")
             return
         took = time.monotonic() - hung_up
-        check(f"{how}: the guide ends within half a second", took < 0.5, f"({took:.3f} s)")
+        # At once: not after the second the ending gives a terminal that still takes output.
+        check(f"{how}: the guide ends within a second", took < 1.0, f"({took:.3f} s)")
         check(f"{how}: with exit status 129 (128 + SIGHUP)",
               os.waitstatus_to_exitcode(status) == 128 + signal.SIGHUP,
               f"(status {os.waitstatus_to_exitcode(status)})")

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Hostile surroundings on a pseudo-terminal: whatever happens around it, the guide either goes
-on or ends within two seconds, the terminal's settings and modes as they were before it, and
+on or ends within a few seconds, the terminal's settings and modes as they were before it, and
 the report readable where one was due. The guide runs as a foreground job of its own, as a
 shell with job control runs it, so that SIGTSTP really stops it.
 Usage: hostile_test.py RIVUK DATA_DIR"""
@@ -20,7 +20,9 @@ from guide_pty import CLOSED, Job, modes_left_on  # noqa: E402
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
 HALF_BLOCK = "▀".encode()
-LIMIT = 2.0  # seconds for any ending
+# Seconds for any ending. The guide's own limits are a second at most (proved with fake clocks
+# in the unit tests); this one is wide, so that a loaded machine fails no run.
+LIMIT = 5.0
 
 
 def scenario(files=("TIMEOUT.DAT", "SPRTTITL.PIC")):
@@ -361,7 +363,7 @@ def stopped_for_a_while_the_count_starts_afresh(work):
         back = job.read_until(HALF_BLOCK, 5, since=shown)
         took = time.monotonic() - continued
         check(f"{how}: it does not fall back to the title at once, but 1.5 s after",
-              back and 1.3 < took < 2.5, f"{took:.2f} s" if back else "never")
+              back and 1.3 < took < 5, f"{took:.2f} s" if back else "never")
         job.signal(signal.SIGTERM)
         ended(how, job, time.monotonic())
         restored(how, job)

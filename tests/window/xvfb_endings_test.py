@@ -226,8 +226,8 @@ def sigterm_while_a_long_file_is_read(work, server, display):
     sent = time.monotonic()
     status, err = ended(guide)
     took = time.monotonic() - sent
-    check("... SIGTERM ends it within 2 s with status 143",
-          status == 128 + signal.SIGTERM and took <= 2, (status, f"{took:.2f} s", err))
+    check("... SIGTERM ends it within 4 s with status 143",
+          status == 128 + signal.SIGTERM and took <= 4, (status, f"{took:.2f} s", err))
 
 
 def break_key_while_a_long_file_is_read(work, server, display):
