@@ -1,7 +1,8 @@
 #pragma once
-// SDL's offscreen and dummy video drivers draw where nobody can see: a window display on one
-// of them would run unseen. SDL falls back to them when no real display answers, so the
-// window takes them only when SDL_VIDEODRIVER names them.
+// SDL's offscreen and dummy video drivers (and evdev, the dummy under another name) draw
+// where nobody can see: a window display on one of them would run unseen. SDL falls back to
+// them when no real display answers, also from a list in SDL_VIDEODRIVER, so the window takes
+// one only when SDL_VIDEODRIVER names it alone.
 
 #include <string>
 #include <string_view>

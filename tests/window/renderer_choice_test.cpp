@@ -51,7 +51,7 @@ TEST(RendererChoice, MesaBooleans) {
   EXPECT_FALSE(settingIsOn(nullptr));
 }
 
-TEST(VideoDriver, TheUnseenDriversOnlyWhenNamed) {
+TEST(VideoDriver, TheUnseenDriversOnlyWhenNamedAlone) {
   struct Case {
     const char* driver;
     const char* requested;
@@ -68,9 +68,17 @@ TEST(VideoDriver, TheUnseenDriversOnlyWhenNamed) {
       {"offscreen", "x11", false},
       {"offscreen", "offscreen", true},
       {"dummy", "DUMMY", true},
-      {"offscreen", "x11,offscreen", true},
+      {"evdev", "evdev", true},
       {"offscreen", "offscreenx", false},
-      {"dummy", "x11,dummy,wayland", true},
+      // In a list it is only a fallback: a list never falls through to a driver unseen.
+      {"offscreen", "x11,offscreen", false},
+      {"dummy", "x11,dummy", false},
+      {"evdev", "x11,evdev", false},
+      {"dummy", "x11,dummy,wayland", false},
+      {"offscreen", "offscreen,offscreen", false},
+      {"offscreen", "offscreen,", false},
+      {"x11", "x11,offscreen", true},
+      {"wayland", "x11,wayland", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(videoDriverAccepted(c.driver, c.requested), c.accepted)

@@ -3,8 +3,8 @@ Xvfb: no DISPLAY with RIVUK_DISPLAY=window (status 1 and one line why); a DISPLA
 no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP (the break's
 ending, no key awaited, status 129); the X server going away under the window (our report on
 standard error, status 1); another client destroying the window (the same, not Xlib's exit);
-SDL's offscreen driver only when SDL_VIDEODRIVER names it; full
-screen without a window manager (a window covering the screen); and what the window holds
+SDL's offscreen driver only when SDL_VIDEODRIVER names it alone (a list never falls through
+to a driver that shows nothing); full screen without a window manager (a window covering the screen); and what the window holds
 while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
 an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once, and so does the
 Ctrl+Pause key during that read; a report that no
@@ -97,6 +97,17 @@ def without_display(work):
     check("RIVUK_DISPLAY=window without DISPLAY exits 1", status == 1, status)
     check("... with one line that says why", len(lines) == 1 and
           "no window could be opened" in lines[0] and "DISPLAY" in lines[0], err)
+
+
+def unseen_fallback_in_a_list(work):
+    # No X server answers: SDL would go on down the list to a driver that shows nothing.
+    copy_data(work)
+    for drivers in ("x11,offscreen", "x11,dummy", "x11,evdev"):
+        env = environment(RIVUK_DISPLAY="window", SDL_VIDEODRIVER=drivers)
+        env.pop("DISPLAY", None)
+        status, err = ended(start(work, env))
+        check(f"SDL_VIDEODRIVER={drivers} without an X server exits 1, never running unseen",
+              status == 1 and "no window could be opened" in err, (status, err))
 
 
 def stale_display(work):
@@ -357,7 +368,7 @@ def covering_window(work, server, display):
     check("... and SIGTERM ends it with status 143", status == 128 + signal.SIGTERM, status)
 
 
-run_scenarios(without_display, stale_display, terminal_loads_no_sdl,
+run_scenarios(without_display, unseen_fallback_in_a_list, stale_display, terminal_loads_no_sdl,
               with_server("1024x768", hang_up), with_server("1024x768", server_goes_away),
               with_server("640x480", window_destroyed),
               with_server("640x480", sigterm_at_seeded_moments),
