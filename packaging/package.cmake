@@ -4,7 +4,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rivuk)
 set(CPACK_PACKAGE_VENDOR "The RIVUK developers")
-set(CPACK_PACKAGE_CONTACT "The RIVUK developers <rivuk@localhost>")
+set(CPACK_PACKAGE_CONTACT "${RIVUK_MAINTAINER}")  # see packaging/debian_maintainer.cmake
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY rivuk)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
@@ -15,8 +15,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What SDL loads at run time to draw on the Linux console (the kiosk): EGL (libegl1) with
+# Mesa's EGL (libegl-mesa0), OpenGL (libgl1) and Mesa's DRI drivers (libgl1-mesa-dri). No
+# program links them, so dpkg-shlibdeps cannot see them; a desktop or a terminal needs
+# none of them, so they are recommended, which apt installs by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libegl-mesa0, libgl1, libgl1-mesa-dri")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# systemd is told of the unit; removing the package takes the kiosk out of the boot.
+# systemd is told of the units, through deb-systemd-helper and deb-systemd-invoke as
+# debhelper's scripts do it: installing enables nothing, removing stops the kiosk and keeps
+# it out of the boot, purging forgets it.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/postinst
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/prerm
     ${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/postrm)

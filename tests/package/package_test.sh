@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Debian package as a shop would meet it: built by CPack from this build folder,
-# installed with dpkg, and checked from the installed files only: the programs' --version
-# and --help, the manual pages, the desktop entry and icons, the kiosk unit (verified, its
-# exposure rated, and its start commands run by hand as an unprivileged user in an empty
-# state folder), and the headless guide in a copy of /usr/share/rivuk. It removes the
-# package at the end, unless it was installed before the test began.
+# The Debian package as a shop would meet it: built by CPack from this build folder, passed
+# by lintian, and checked from its own files, unpacked into a folder of the test's own (the
+# machine's package database is never touched): its control fields, the programs' --version
+# and --help, their hardening, the manual pages, the desktop entry and icons, the kiosk's
+# units (verified, the kiosk's exposure rated, its start commands run by hand as an
+# unprivileged user in an empty state folder, its helper scripts against a stand-in
+# systemctl and ldconfig), and the headless guide in a copy of the shipped data.
 # Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR
 set -u
 build=$1
@@ -21,42 +22,59 @@ checkv() {
   check "$@"
   [ "$failures" -eq "$before" ] || sed 's/^/    /' "$log"
 }
-[ "$(id -u)" -eq 0 ] || skip "installing a package needs root (CI runs the suite as root)"
-for tool in dpkg cpack dpkg-shlibdeps man desktop-file-validate systemd-analyze python3; do
+[ "$(id -u)" -eq 0 ] || skip "running the kiosk's commands as another user needs root (CI runs the suite as root)"
+for tool in dpkg-deb cpack dpkg-shlibdeps lintian man desktop-file-validate systemd-analyze \
+            readelf python3 setpriv; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps --test installs it)"
 done
 id nobody >/dev/null 2>&1 || skip "there is no user nobody to run the kiosk's commands as"
 
 work=$(mktemp -d)
-installed_before=false
-dpkg-query -W -f='${Status}' rivuk 2>/dev/null | grep -q 'install ok installed' &&
-  installed_before=true
-cleanup() {
-  if ! $installed_before; then dpkg --purge rivuk >/dev/null 2>&1; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
+chmod 0711 "$work"
+root="$work/root"  # the package's files, as installed under /
 
-# Build and install.
+# Build and unpack.
 (cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1
 checkv "$work/cpack.log" "cpack builds the package" test $? -eq 0
 deb="$work/package/rivuk_${version}_$(dpkg --print-architecture).deb"
 check "the package carries the project's version" test -f "$deb"
 [ -f "$deb" ] || { cat "$work/cpack.log"; finish; exit 1; }
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1
-checkv "$work/dpkg.log" "dpkg installs it" test $? -eq 0
+dpkg-deb -x "$deb" "$root"
+check "dpkg-deb unpacks it" test -x "$root/usr/bin/rivuk"
+field() { dpkg-deb -f "$deb" "$1"; }
+
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1
+checkv "$work/lintian" "lintian finds no error and no warning" test $? -eq 0
 check "its dependencies come from dpkg-shlibdeps" \
-  bash -c "dpkg-query -W -f='\${Depends}' rivuk | grep -q 'libsdl2-2.0-0 (>=' &&
-           dpkg-query -W -f='\${Depends}' rivuk | grep -q 'libpng16-16 (>='"
+  bash -c "[[ '$(field Depends)' == *'libsdl2-2.0-0 (>='* && '$(field Depends)' == *'libpng16-16 (>='* ]]"
+check "it recommends the EGL, GL and DRI drivers SDL loads on the console" \
+  test "$(field Recommends)" = "libegl1, libegl-mesa0, libgl1, libgl1-mesa-dri"
+maintainer=$(grep '^RIVUK_MAINTAINER:' "$build/CMakeCache.txt" | cut -d= -f2-)
+check "its maintainer is the build's RIVUK_MAINTAINER ($maintainer)" \
+  bash -c "[ -n '$maintainer' ] && [ '$(field Maintainer)' = '$maintainer' ]"
+check "its changelog names this version and that maintainer" \
+  bash -c "zcat '$root/usr/share/doc/rivuk/changelog.gz' | head -1 | grep -q '^rivuk ($version) ' &&
+           zcat '$root/usr/share/doc/rivuk/changelog.gz' | grep -qF -- ' -- $maintainer  '"
+check "its copyright file is machine-readable, with both licences" \
+  bash -c "head -1 '$root/usr/share/doc/rivuk/copyright' |
+             grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+           grep -qx 'License: Expat' '$root/usr/share/doc/rivuk/copyright' &&
+           grep -qx 'License: CC-BY-SA-4.0' '$root/usr/share/doc/rivuk/copyright'"
 
 # Where everything is.
 expect_files=(/usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture
-              /usr/bin/rivuk-screenshot /usr/share/rivuk/TIMEOUT.DAT /usr/share/rivuk/SPRTTITL.PIC
+              /usr/bin/rivuk-screenshot /usr/lib/rivuk/rivuk-window.so
+              /usr/share/rivuk/TIMEOUT.DAT /usr/share/rivuk/SPRTTITL.PIC
               /usr/share/doc/rivuk/LICENSE /usr/share/doc/rivuk/NOTICE /usr/share/doc/rivuk/copyright
-              /usr/share/applications/rivuk.desktop /usr/lib/systemd/system/rivuk-kiosk.service)
-for f in "${expect_files[@]}"; do check "installed: $f" test -f "$f"; done
+              /usr/share/applications/rivuk.desktop /usr/lib/systemd/system/rivuk-kiosk.service
+              /usr/lib/systemd/system/rivuk-kiosk-login.service)
+for f in "${expect_files[@]}"; do check "packaged: $f" test -f "$root$f"; done
+for f in /usr/lib/rivuk/kiosk-display-check /usr/lib/rivuk/kiosk-login; do
+  check "packaged, and a program: $f" test -x "$root$f"
+done
 for s in 16 22 24 32 48 64 128 256; do
-  check "a ${s} x ${s} icon" python3 - "/usr/share/icons/hicolor/${s}x${s}/apps/rivuk.png" "$s" <<'PY'
+  check "a ${s} x ${s} icon" python3 - "$root/usr/share/icons/hicolor/${s}x${s}/apps/rivuk.png" "$s" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read(24)
 width, height = struct.unpack(">II", data[16:24])
@@ -64,88 +82,154 @@ sys.exit(not (data[:8] == b"\x89PNG\r\n\x1a\n" and width == height == int(sys.ar
 PY
 done
 
+# Debian's hardening in every binary: full RELRO (read-only after relocation, bound now), the
+# stack protector, and in the guide the fortified functions.
+for f in /usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture \
+         /usr/bin/rivuk-screenshot /usr/lib/rivuk/rivuk-window.so; do
+  check "$f: full RELRO and the stack protector" bash -c "
+    readelf -lW '$root$f' | grep -q GNU_RELRO && readelf -dW '$root$f' | grep -q 'FLAGS.*NOW' &&
+    readelf --dyn-syms -W '$root$f' | grep -q __stack_chk_fail"
+done
+check "/usr/bin/rivuk: fortified functions" \
+  bash -c "readelf --dyn-syms -W '$root/usr/bin/rivuk' | grep -q '__[a-z_]*_chk'"
+
 # The programs answer --help and --version, and refuse anything else in one line.
 check "rivuk --version prints the version" \
-  bash -c "[ \"\$(/usr/bin/rivuk --version)\" = 'rivuk $version' ]"
-bash "$here/help_version_test.sh" "$version" /usr/bin/rivuk /usr/bin/rivuk-idle-limit \
-  /usr/bin/rivuk-picture /usr/bin/rivuk-screenshot >"$work/help" 2>&1
-checkv "$work/help" "every installed program answers --help and --version, and refuses the rest" \
+  bash -c "[ \"\$('$root/usr/bin/rivuk' --version)\" = 'rivuk $version' ]"
+bash "$here/help_version_test.sh" "$version" "$root/usr/bin/rivuk" "$root/usr/bin/rivuk-idle-limit" \
+  "$root/usr/bin/rivuk-picture" "$root/usr/bin/rivuk-screenshot" >"$work/help" 2>&1
+checkv "$work/help" "every packaged program answers --help and --version, and refuses the rest" \
   test $? -eq 0
 
 # The manual pages render without a warning.
 for page in rivuk rivuk-idle-limit rivuk-picture rivuk-screenshot; do
-  file=/usr/share/man/man1/$page.1.gz
+  file=$root/usr/share/man/man1/$page.1.gz
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/out" 2>"$work/err"
   checkv "$work/err" "man -l $page.1 renders without warnings" \
     bash -c "[ $? -eq 0 ] && [ -s '$work/out' ] && [ ! -s '$work/err' ]"
 done
+manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/rivuk.1.gz" 2>/dev/null)
 check "rivuk(1) names the exit statuses and the data files" \
-  bash -c "zcat /usr/share/man/man1/rivuk.1.gz | grep -q 'EXIT STATUS' &&
-           zcat /usr/share/man/man1/rivuk.1.gz | grep -q 'TIMEOUT.DAT'"
+  bash -c "grep -q 'EXIT STATUS' <<<\"\$1\" && grep -q 'TIMEOUT.DAT' <<<\"\$1\"" _ "$manual"
+for words in "systemctl stop rivuk-kiosk" "systemctl restart rivuk-kiosk" \
+             "systemctl disable --now rivuk-kiosk" "echo 120000 | sudo tee /var/lib/rivuk/TIMEOUT.DAT" \
+             "rivuk-idle-limit /var/lib/rivuk/TIMEOUT.DAT" "journalctl -u rivuk-kiosk"; do
+  check "rivuk(1)'s KIOSK section tells an operator: $words" \
+    bash -c "sed -n '/^KIOSK/,/^SEE ALSO/p' <<<\"\$1\" | grep -qF -- \"\$2\"" _ "$manual" "$words"
+done
 
 # The desktop entry.
-check "desktop-file-validate passes" desktop-file-validate /usr/share/applications/rivuk.desktop
+check "desktop-file-validate passes" desktop-file-validate "$root/usr/share/applications/rivuk.desktop"
 check "the desktop entry starts the guide in the installed data folder" \
-  bash -c "grep -qx 'Exec=/usr/bin/rivuk' /usr/share/applications/rivuk.desktop &&
-           grep -qx 'Path=/usr/share/rivuk' /usr/share/applications/rivuk.desktop"
+  bash -c "grep -qx 'Exec=/usr/bin/rivuk' '$root/usr/share/applications/rivuk.desktop' &&
+           grep -qx 'Path=/usr/share/rivuk' '$root/usr/share/applications/rivuk.desktop'"
 
-# The kiosk unit.
-unit=/usr/lib/systemd/system/rivuk-kiosk.service
-systemd-analyze verify "$unit" >"$work/verify" 2>&1
-checkv "$work/verify" "systemd-analyze verify passes" \
+# The kiosk's units, their paths moved into the unpacked folder (systemd-analyze looks for
+# the programs they start, and man for their manual page).
+unit=$root/usr/lib/systemd/system/rivuk-kiosk.service
+login_unit=$root/usr/lib/systemd/system/rivuk-kiosk-login.service
+mkdir "$work/units"
+for u in "$unit" "$login_unit"; do
+  sed "s|/usr/|$root/usr/|g" "$u" >"$work/units/$(basename "$u")"
+done
+MANPATH="$root/usr/share/man" systemd-analyze verify "$work"/units/*.service >"$work/verify" 2>&1
+checkv "$work/verify" "systemd-analyze verify passes both units" \
   bash -c "[ $? -eq 0 ] && [ ! -s '$work/verify' ]"
-systemd-analyze security --offline=yes --threshold=30 "$unit" >"$work/security" 2>&1
-checkv "$work/security" "systemd-analyze security rates the unit 3.0 or lower" test $? -eq 0
+systemd-analyze security --offline=yes --root="$root" --threshold=30 \
+  /usr/lib/systemd/system/rivuk-kiosk.service >"$work/security" 2>&1
+checkv "$work/security" "systemd-analyze security rates the kiosk 3.0 or lower" test $? -eq 0
 grep -o "Overall exposure level.*" "$work/security"
-for setting in Conflicts=getty@tty1.service OnSuccess=getty@tty1.service Restart=on-failure \
+# Only a break (0) stops it for good; systemctl stop's SIGTERM (143) is a success, and
+# everything else starts it again. tty1's login prompt comes back by the second unit only.
+for setting in Conflicts=getty@tty1.service OnSuccess=rivuk-kiosk-login.service \
+               Restart=always RestartPreventExitStatus=0 SuccessExitStatus=143 \
                TTYPath=/dev/tty1 DynamicUser=yes PrivateNetwork=yes ProtectSystem=strict \
                NoNewPrivileges=yes DevicePolicy=closed; do
-  check "the unit has $setting" grep -qx "$setting" "$unit"
+  check "the kiosk unit has $setting" grep -qx "$setting" "$unit"
 done
+check "the login unit waits for what the kiosk is doing" grep -qx "After=rivuk-kiosk.service" "$login_unit"
+
+# kiosk-login, against a stand-in systemctl: getty goes back on tty1 only when the kiosk
+# has stopped, never while it runs, starts or waits to be started again.
+mkdir "$work/fake"
+cat >"$work/fake/systemctl" <<'SH'
+#!/bin/sh
+case "$*" in
+  "show --property=ActiveState --value rivuk-kiosk.service") echo "$KIOSK_STATE" ;;
+  *) echo "$*" >>"$CALLS" ;;
+esac
+SH
+chmod +x "$work/fake/systemctl"
+for case in inactive:start failed:start active: activating: deactivating: reloading:; do
+  state=${case%%:*}
+  : >"$work/calls"
+  PATH="$work/fake:$PATH" KIOSK_STATE=$state CALLS="$work/calls" \
+    "$root/usr/lib/rivuk/kiosk-login" >"$work/out" 2>&1
+  expected=""
+  [ "${case#*:}" = start ] && expected="--no-block start getty@tty1.service"
+  checkv "$work/out" "kiosk-login with the kiosk $state: ${expected:-nothing started}" \
+    test "$(cat "$work/calls")" = "$expected"
+done
+
+# kiosk-display-check: silent for a display other than the console's; where the dynamic
+# linker knows neither EGL nor GL, it says which packages to install, and fails the start.
+env -i PATH=/usr/bin:/bin RIVUK_DISPLAY=headless "$root/usr/lib/rivuk/kiosk-display-check" \
+  >"$work/out" 2>&1
+checkv "$work/out" "kiosk-display-check lets another display start, silently" \
+  bash -c "[ $? -eq 0 ] && [ ! -s '$work/out' ]"
+printf '#!/bin/sh\necho "0 libs found in cache"\n' >"$work/fake/ldconfig"
+chmod +x "$work/fake/ldconfig"
+env -i PATH="$work/fake:/usr/bin:/bin" RIVUK_DISPLAY=window SDL_VIDEODRIVER=kmsdrm \
+  "$root/usr/lib/rivuk/kiosk-display-check" >"$work/out" 2>&1
+status=$?
+checkv "$work/out" "without EGL and GL it fails, naming libegl1 and libgl1 to install" \
+  bash -c "[ $status -eq 1 ] &&
+           grep -q 'cannot draw on the console without the packages libegl1 .*libgl1' '$work/out' &&
+           grep -q 'apt-get install libegl1' '$work/out'"
 
 # The unit's start commands by hand, as nobody, in an empty state folder, the headless
 # display standing in for the console.
-chmod 0711 "$work"
 state="$work/state"
 shots="$work/shots"
 mkdir "$state" "$shots"
 chown nobody "$state" "$shots"
-python3 "$here/run_unit_by_hand.py" "$unit" nobody "$state" RIVUK_DISPLAY=headless \
-  RIVUK_KEYS="space 7 enter 2 ctrl+break" >"$work/run" 2>&1
+by_hand() {
+  python3 "$here/run_unit_by_hand.py" "$work/units/rivuk-kiosk.service" nobody "$state" \
+    RIVUK_DISPLAY=headless "$@"
+}
+by_hand RIVUK_KEYS="space 7 enter 2 ctrl+break" >"$work/run" 2>&1
 checkv "$work/run" "the unit's commands run the guide to a break (status 0)" test $? -eq 0
 check "and the guide wrote *Break*" grep -q '\*Break\*' "$work/run"
 for f in TIMEOUT.DAT SPRTTITL.PIC; do
-  check "ExecStartPre copied $f into the state folder" cmp -s "/usr/share/rivuk/$f" "$state/$f"
+  check "ExecStartPre copied $f into the state folder" cmp -s "$root/usr/share/rivuk/$f" "$state/$f"
 done
 (cd "$state" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
-   /usr/bin/rivuk-screenshot --scale 2 --border --keys space "$shots/menu.png") 2>&1
+   "$root/usr/bin/rivuk-screenshot" --scale 2 --border --keys space "$shots/menu.png") 2>&1
 check "in the state folder the guide reaches the species menu" \
   cmp -s "$shots/menu.png" "$source_dir/docs/species-menu.png"
 echo 1500 >"$state/TIMEOUT.DAT"
-python3 "$here/run_unit_by_hand.py" "$unit" nobody "$state" RIVUK_DISPLAY=headless \
-  RIVUK_KEYS="space ctrl+break" >"$work/run" 2>&1
+by_hand RIVUK_KEYS="space ctrl+break" >"$work/run" 2>&1
 check "a second start keeps the operator's TIMEOUT.DAT" \
   bash -c "[ $? -eq 0 ] && [ \"\$(cat '$state/TIMEOUT.DAT')\" = 1500 ]"
 rm "$state/SPRTTITL.PIC"
 chmod 0555 "$state"
-python3 "$here/run_unit_by_hand.py" "$unit" nobody "$state" RIVUK_DISPLAY=headless \
-  RIVUK_KEYS="space" >"$work/run" 2>&1
+by_hand RIVUK_KEYS="space" >"$work/run" 2>&1
 checkv "$work/run" "a start that cannot fill the state folder fails (so the unit restarts later)" \
   test $? -ne 0
 
-# The headless guide from a copy of the shipped data.
-cp -r /usr/share/rivuk "$work/copy"
-(cd "$work/copy" && RIVUK_DISPLAY=headless RIVUK_KEYS="space 7 enter ctrl+break" /usr/bin/rivuk \
-   </dev/null >"$work/out" 2>&1)
-check "the installed guide runs in a copy of /usr/share/rivuk to a break" test $? -eq 0
+# The packaged guide from a copy of the shipped data.
+cp -r "$root/usr/share/rivuk" "$work/copy"
+(cd "$work/copy" && RIVUK_DISPLAY=headless RIVUK_KEYS="space 7 enter ctrl+break" \
+   "$root/usr/bin/rivuk" </dev/null >"$work/out" 2>&1)
+check "the packaged guide runs in a copy of its data to a break" test $? -eq 0
 check "and wrote *Break*" grep -q '\*Break\*' "$work/out"
-(cd "$work/copy" && /usr/bin/rivuk-screenshot --scale 2 --border --keys space "$work/menu.png")
-check "the installed guide reaches the species menu there" \
+(cd "$work/copy" && "$root/usr/bin/rivuk-screenshot" --scale 2 --border --keys space "$work/menu.png")
+check "the packaged guide reaches the species menu there" \
   cmp -s "$work/menu.png" "$source_dir/docs/species-menu.png"
-(cd "$work" && RIVUK_DISPLAY=headless RIVUK_KEYS="space" /usr/bin/rivuk </dev/null >"$work/out" \
-   2>"$work/err")
+(cd "$work" && RIVUK_DISPLAY=headless RIVUK_KEYS="space" "$root/usr/bin/rivuk" </dev/null \
+   >"$work/out" 2>"$work/err")
 check "without the data files it ends with 53, File not found" test $? -eq 53
-checkv "$work/err" "and says on standard error that TIMEOUT.DAT is not in $work but in /usr/share/rivuk" \
-  grep -qF "TIMEOUT.DAT in $work, the folder the guide was started in; the shipped data files are in /usr/share/rivuk" "$work/err"
+checkv "$work/err" "and says on standard error that TIMEOUT.DAT is not in $work but beside it" \
+  grep -qF "TIMEOUT.DAT in $work, the folder the guide was started in; the shipped data files are in $root/usr/share/rivuk" "$work/err"
 
 finish

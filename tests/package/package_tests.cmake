@@ -1,6 +1,6 @@
 # Installing RIVUK: the programs' --help and --version, the icon made from the title
-# picture, `cmake --install` in a folder that built only the guide, and the Debian package
-# installed with dpkg and checked (as root).
+# picture, `cmake --install` in a folder that built only the guide, and the Debian package,
+# unpacked into a folder of its own and checked (as root).
 # The last two build and install again, so they are left out of the sanitizer build
 # (RIVUK_PACKAGE_TESTS=OFF) and run once, in the normal one.
 rivuk_layer_tests(package rivuk_icon)
