@@ -1,7 +1,6 @@
 #include "tools/picture/output_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +36,11 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes, std::string* error) {
 }
 
 // A device or a FIFO: written where it is. Opening does not wait for a FIFO's reader.
-bool writeInPlace(const std::string& path, std::span<const std::uint8_t> bytes,
+bool writeInPlace(const std::string& path, bool fifo, std::span<const std::uint8_t> bytes,
                   std::string* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENXIO) return fail(error, "a FIFO that nobody reads");
+    if (fifo && errno == ENXIO) return fail(error, "a FIFO that nobody reads");
     return fail(error, reason(errno));
   }
   // The write itself waits for a reader that is there, as any writer of a FIFO does.
@@ -108,7 +107,7 @@ bool writeOutputFile(const std::string& path, std::span<const std::uint8_t> byte
   if (S_ISREG(info.st_mode)) return replaceRegular(target, info, bytes, error);
   if (S_ISDIR(info.st_mode)) return fail(error, "a folder, not a file");
   if (S_ISSOCK(info.st_mode)) return fail(error, "a socket, not a file");
-  return writeInPlace(target, bytes, error);
+  return writeInPlace(target, S_ISFIFO(info.st_mode), bytes, error);
 }
 
 }  // namespace rivuk::picture
