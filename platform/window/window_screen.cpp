@@ -19,6 +19,8 @@
 #include "platform/window/console_input.h"
 #include "platform/window/key_map.h"
 #include "platform/window/renderer_choice.h"
+#include "platform/window/renderer_presenter.h"
+#include "platform/window/surface_presenter.h"
 #include "platform/window/video_driver.h"
 #include "platform/window/pointer_visibility.h"
 #include "platform/window/window_icon.h"
@@ -140,16 +142,19 @@ class WindowScreen::Thread {
   int sleepLimit_ms(Clock::time_point now) const;
   void drawIfDue(Clock::time_point now);
   void draw(BlinkPhase phase);
-  void drawPicture(const Frame& picture, const WindowLayout& layout);
-  bool ensureTexture(SDL_Texture*& texture, int width, int height, int access,
-                     SDL_ScaleMode mode);
+  // Where the software renderer would draw: the window's own image, of which only what
+  // changed is sent.
+  void drawIntoWindowSurface(const Frame& picture, std::uint32_t border);
+  // The drawable's size in pixels, which differs from the window's on a high-density screen.
+  void drawableSize(int& width, int& height) const;
   void closeWindow();
 
   WindowScreen& shared_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;       // the picture at its own size
-  SDL_Texture* intermediate_ = nullptr;  // the picture with whole-pixel columns, to shrink
+  SDL_Renderer* renderer_ = nullptr;  // none: the window's own image is drawn into
+  std::optional<RendererPresenter> rendererPresenter_;
+  SurfacePresenter surfacePresenter_;
+  std::vector<SDL_Rect> changedRects_;
   bool sdlStarted_ = false;
   bool stop_ = false;
   bool fullScreen_ = false;
@@ -199,8 +204,8 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   if (!renderer.error.empty()) return renderer.error;
   const bool software = renderer.renderer == Renderer::Software;
   if (software) {
-    // SDL's renderer that draws into the window's own image: no GL, no GL libraries.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // No renderer: the window's own image (a shared image of the X server where it has
+    // them) is drawn into and sent by rectangles. No GL, no GL libraries.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   shared_.wakeEvent_ = SDL_RegisterEvents(1);
@@ -235,10 +240,15 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
   if (!window_) return noWindow(SDL_GetError());
   setWindowIcon(window_);
   watchConnection();
-  const Uint32 kind = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  renderer_ = SDL_CreateRenderer(window_, -1, kind | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
+  if (!software) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
+    rendererPresenter_.emplace(renderer_);
+  } else if (!SDL_GetWindowSurface(window_)) {
+    return std::string("rivuk: the window cannot be drawn in: ") + SDL_GetError();
+  }
   settleSurfaces();
   if (kmsdrm_) {
     // SDL's event wait polls on this path: the SDL thread waits on the input devices itself
@@ -302,11 +312,9 @@ void WindowScreen::Thread::closeWindow() {
   // process.
   if (shared_.lost_.load()) return;
   console_.reset();
-  if (intermediate_) SDL_DestroyTexture(intermediate_);
-  if (picture_) SDL_DestroyTexture(picture_);
+  rendererPresenter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  intermediate_ = picture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (sdlStarted_) SDL_Quit();  // nothing else in the program uses SDL
@@ -369,6 +377,8 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's image is sent whole again (and made anew at a new size).
+          surfacePresenter_.forget();
           dirty_ = true;
           break;
         default:
@@ -437,7 +447,7 @@ void WindowScreen::Thread::consolePointer() {
 void WindowScreen::Thread::press(float x, float y) {
   int windowWidth = 0, windowHeight = 0, width = 0, height = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  drawableSize(width, height);
   if (windowWidth <= 0 || windowHeight <= 0) return;
   // Window coordinates to the drawable's pixels, which differ on a high-density screen.
   const auto px = static_cast<int>(x * static_cast<float>(width) / static_cast<float>(windowWidth));
@@ -508,7 +518,7 @@ void WindowScreen::Thread::settleSurfaces() {
   // window), and puts the new surface's empty buffer on the screen: a frame drawn before
   // that present was drawn into the old surface and is lost. A present of black first lets
   // the driver remake them, so that the frames drawn after it reach the screen.
-  if (!kmsdrm_) return;
+  if (!kmsdrm_ || !renderer_) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -543,58 +553,40 @@ void WindowScreen::Thread::drawIfDue(Clock::time_point now) {
   dirty_ = false;
 }
 
-bool WindowScreen::Thread::ensureTexture(SDL_Texture*& texture, int width, int height,
-                                         int access, SDL_ScaleMode mode) {
-  int w = 0, h = 0;
-  if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 && w == width &&
-      h == height) {
-    return true;
+void WindowScreen::Thread::drawableSize(int& width, int& height) const {
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
   }
-  if (texture) SDL_DestroyTexture(texture);
-  texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, access, width, height);
-  if (!texture) return false;
-  SDL_SetTextureScaleMode(texture, mode);
-  return true;
 }
 
 void WindowScreen::Thread::draw(BlinkPhase phase) {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const WindowLayout layout = layoutWindow(width, height);
-
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  const Frame picture = renderPicture(display_, phase);
   const std::uint32_t border = borderRgb(display_);
-  SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(border >> 16),
-                         static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
-  const SDL_Rect band{layout.band.x, layout.band.y, layout.band.width, layout.band.height};
-  SDL_RenderFillRect(renderer_, &band);
-  drawPicture(renderPicture(display_, phase), layout);
+  if (!renderer_) {
+    drawIntoWindowSurface(picture, border);
+    return;
+  }
+  rendererPresenter_->draw(picture, border);
   SDL_RenderPresent(renderer_);
 }
 
-void WindowScreen::Thread::drawPicture(const Frame& picture, const WindowLayout& layout) {
-  if (!ensureTexture(picture_, picture.width, picture.height, SDL_TEXTUREACCESS_STREAMING,
-                     SDL_ScaleModeNearest)) {
+void WindowScreen::Thread::drawIntoWindowSurface(const Frame& picture, std::uint32_t border) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface && surfacePresenter_.draw(surface, picture, border, changedRects_)) {
+    if (!changedRects_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, changedRects_.data(),
+                                   static_cast<int>(changedRects_.size()));
+    }
     return;
   }
-  SDL_UpdateTexture(picture_, nullptr, picture.pixels.data(),
-                    picture.width * static_cast<int>(sizeof(std::uint32_t)));
-  const SDL_Rect dest{layout.picture.x, layout.picture.y, layout.picture.width,
-                      layout.picture.height};
-  const bool direct =
-      columnsDivideEvenly(picture.width, dest.w) || !SDL_RenderTargetSupported(renderer_);
-  const int upscaledWidth = picture.width * columnUpscale(picture.width, dest.w);
-  if (direct || !ensureTexture(intermediate_, upscaledWidth, dest.h, SDL_TEXTUREACCESS_TARGET,
-                               SDL_ScaleModeLinear)) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, &dest);
-    return;
-  }
-  // Whole-pixel columns and rows first, then one smooth shrink to the 4:3 width.
-  SDL_SetRenderTarget(renderer_, intermediate_);
-  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, intermediate_, nullptr, &dest);
+  // An image of another depth than 32 bits: SDL's software renderer draws into it instead.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) return;
+  rendererPresenter_.emplace(renderer_);
+  rendererPresenter_->draw(picture, border);
+  SDL_RenderPresent(renderer_);
 }
 
 std::unique_ptr<WindowScreen> WindowScreen::open(bool fullScreen, void (*raiseBreak)() noexcept,
