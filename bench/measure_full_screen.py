@@ -1,0 +1,180 @@
+"""Measures the window display full screen under Xvfb at 1920 x 1080 (no window manager: the
+window covers the screen) against a bare Xlib window through the same probe, in the same run:
+the time from a key typed (XTest) to the frame it brings, seen as a pixel that tells the two
+screens apart taking the new screen's colour (read straight from the X server); and the
+guide's resident memory, full screen and in a window.
+
+The bare window (bench/bare_x_window.py) covers the screen too and answers each key with one
+XPutImage of the whole window. The goal: at most 1.5 times the bare window's time, and under
+20 MB resident full screen and in a window.
+
+Usage: python3 bench/measure_full_screen.py RIVUK DATA_DIR [KEYS]"""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+for folder in ("window", "support"):
+    sys.path.insert(0, os.path.join(here, "..", "tests", folder))
+sys.path.insert(0, here)
+from x_pixels import XPixels  # noqa: E402
+from xvfb import start_xvfb  # noqa: E402
+
+SCREEN = (1920, 1080)
+RATIO_GOAL = 1.5
+RESIDENT_GOAL_MIB = 20.0
+
+
+def wait_until(test, timeout=10.0):
+    end = time.monotonic() + timeout
+    while not test():
+        if time.monotonic() > end:
+            raise RuntimeError("the screen never showed what was awaited")
+    return time.monotonic()
+
+
+def window_of(display, name):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
+                           env=dict(os.environ, DISPLAY=display), capture_output=True,
+                           text=True).stdout.split()
+    return int(found[-1]) if found else None
+
+
+def telling_point(pixels, before, after):
+    """A point of the screen whose colour differs between two grabs of the root, and its
+    colour in `after`."""
+    for i in range(0, len(after), 4 * 97):
+        if before[i:i + 4] != after[i:i + 4]:
+            value = int.from_bytes(after[i:i + 4], "little")
+            point = (i // 4 % SCREEN[0], i // 4 // SCREEN[0])
+            return point, ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+    raise RuntimeError("the two screens do not differ")
+
+
+def settled(pixels, seconds=0.3):
+    last, since = pixels.grab(None, *SCREEN), time.monotonic()
+    while time.monotonic() - since < seconds:
+        time.sleep(0.02)
+        now = pixels.grab(None, *SCREEN)
+        if now != last:
+            last, since = now, time.monotonic()
+    return last
+
+
+def key_times(pixels, window, keys_there, keys_back, rounds):
+    """Milliseconds from the last key of `keys_there` to its frame, over `rounds` rounds;
+    `keys_back` brings the first screen back."""
+    first = settled(pixels)
+    for key in keys_there:
+        pixels.key(key, window)
+    second = settled(pixels)
+    there, there_colour = telling_point(pixels, first, second)
+    back, back_colour = telling_point(pixels, second, first)
+    for key in keys_back:
+        pixels.key(key, window)
+    wait_until(lambda: pixels.pixel(*back) == back_colour)
+    times = []
+    for _ in range(rounds):
+        for key in keys_there[:-1]:
+            pixels.key(key, window)
+        time.sleep(0.05)
+        pressed = time.monotonic()
+        pixels.key(keys_there[-1], window)
+        times.append((wait_until(lambda: pixels.pixel(*there) == there_colour) - pressed) * 1000)
+        for key in keys_back:
+            pixels.key(key, window)
+        wait_until(lambda: pixels.pixel(*back) == back_colour)
+        time.sleep(0.05)
+    return times
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def measure_bare(display, pixels, rounds):
+    bare = subprocess.Popen([sys.executable, os.path.join(here, "bare_x_window.py"), display,
+                             str(SCREEN[0]), str(SCREEN[1])], stdout=subprocess.PIPE, text=True)
+    try:
+        bare.stdout.readline()
+        window = None
+        while window is None:
+            window = window_of(display, "^bare$")
+        return key_times(pixels, window, ["space"], ["space"], rounds)
+    finally:
+        bare.terminate()
+        bare.wait()
+
+
+def measure_guide(rivuk, folder, display, pixels, rounds, windowed):
+    env = dict(os.environ, DISPLAY=display, RIVUK_DISPLAY="window")
+    env.pop("WAYLAND_DISPLAY", None)
+    if windowed:
+        env["RIVUK_WINDOWED"] = "1"
+    guide = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = None
+        while window is None:
+            if guide.poll() is not None:
+                raise RuntimeError("the guide ended")
+            window = window_of(display, "^RIVUK$")
+        time.sleep(0.5)
+        pixels.key("space", window)
+        settled(pixels)
+        resident = resident_mib(guide.pid)
+        if windowed:
+            return None, resident
+        # "7" is typed blind; Enter brings the category menu, "4" the species menu back.
+        return key_times(pixels, window, ["7", "Return"], ["4"], rounds), resident
+    finally:
+        guide.terminate()
+        guide.wait()
+
+
+def main():
+    rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 40
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} is not installed")
+    folder = tempfile.mkdtemp()
+    shutil.copy(os.path.join(data, "SPRTTITL.PIC"), folder)
+    with open(os.path.join(folder, "TIMEOUT.DAT"), "w") as f:
+        f.write("600000\r\n")
+    started = start_xvfb(f"{SCREEN[0]}x{SCREEN[1]}")
+    if not started:
+        sys.exit("Xvfb did not start")
+    server, display = started
+    pixels = XPixels(display)
+    try:
+        bare = measure_bare(display, pixels, rounds)
+        guide, resident = measure_guide(rivuk, folder, display, pixels, rounds, False)
+        _, windowed = measure_guide(rivuk, folder, display, pixels, rounds, True)
+    finally:
+        pixels.close()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(folder)
+    ratio = statistics.median(guide) / statistics.median(bare)
+    print(f"bare Xlib window, full screen {SCREEN[0]} x {SCREEN[1]}: key to presented frame "
+          f"median {statistics.median(bare):.2f} ms ({min(bare):.2f} to {max(bare):.2f}, "
+          f"{len(bare)} keys)")
+    print(f"window, full screen: key to presented frame median {statistics.median(guide):.2f} "
+          f"ms ({min(guide):.2f} to {max(guide):.2f}, {len(guide)} keys), {ratio:.2f} x the "
+          f"bare window ({'within' if ratio <= RATIO_GOAL else 'OVER'} the goal)")
+    for how, mib in (("full screen", resident), ("in a window", windowed)):
+        print(f"window, {how}: resident memory {mib:.1f} MiB "
+              f"({'within' if mib < RESIDENT_GOAL_MIB else 'OVER'} the goal)")
+
+
+main()
