@@ -28,10 +28,11 @@ class WebInputs {
 
   std::optional<Clock::time_point> oldestArrival() const;
   std::size_t size() const { return waiting_.size(); }
-  // Moves the inputs that came by `by` to `out`, in order.
+  void clear() { waiting_.clear(); }
+  // Moves the inputs that came by `by` to `out`, in order, at most `room` of them.
   template <typename Out>
-  void takeArrivedBy(Clock::time_point by, Out&& out) {
-    while (!waiting_.empty() && waiting_.front().arrival <= by) {
+  void takeArrivedBy(Clock::time_point by, std::size_t room, Out&& out) {
+    for (; room > 0 && !waiting_.empty() && waiting_.front().arrival <= by; --room) {
       out(waiting_.front().event);
       waiting_.pop_front();
     }

@@ -19,9 +19,17 @@ class WebPlatform final : public Platform, private PollSleeper::Host {
  public:
   WebPlatform() : canvas_(pageNow()), sleeper_(pageNow()) {}
 
-  PollResult poll(const DisplayState& display, KeySink& keys, std::uint64_t maxPolls) override {
+  PollResult poll(const DisplayState& display, KeyIntercept& intercept,
+                  std::uint64_t maxPolls) override {
     show(display);
-    return sleeper_.poll(*this, keys, maxPolls);
+    return sleeper_.poll(*this, intercept, maxPolls);
+  }
+
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  // The queue has been emptied: what the page kept before now goes with it.
+  void discardKeys() override {
+    backlog_.clear();
+    inputs_.clear();
   }
 
   bool canShowGraphics() const override { return true; }
@@ -73,9 +81,10 @@ class WebPlatform final : public Platform, private PollSleeper::Host {
     return inputs_.oldestArrival();
   }
 
-  void deliverKeysArrivedBy(Clock::time_point by, KeySink& keys) override {
-    backlog_.release(keys);
-    inputs_.takeArrivedBy(by, [&](const InputEvent& event) { backlog_.take(event, keys); });
+  // Within the backlog's bound: what it has no room for waits with the page's inputs.
+  void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& intercept) override {
+    inputs_.takeArrivedBy(by, backlog_.room(),
+                          [&](const InputEvent& event) { backlog_.take(event, intercept); });
   }
 
   bool closed() const override { return false; }

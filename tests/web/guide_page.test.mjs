@@ -31,9 +31,14 @@ async function pressKeys(page, keys) {
 }
 
 async function waitForText(page, expected, timeoutMs = 10000) {
-  await page.waitForFunction(
-      (wanted) => document.getElementById('screen-text').textContent.includes(wanted), expected,
-      {timeout: timeoutMs});
+  try {
+    await page.waitForFunction(
+        (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
+        expected, {timeout: timeoutMs});
+  } catch (error) {
+    const shown = await web.screenText(page);
+    throw new Error(`"${expected}" did not appear; the screen's text is:\n${shown}`);
+  }
 }
 
 // Row and column (from 1) where `label` starts in the live region's rows.
@@ -42,6 +47,16 @@ async function cellOf(page, label) {
   const row = rows.findIndex((text) => text.includes(label));
   assert.ok(row >= 0, `"${label}" is not on the screen`);
   return {row: row + 1, column: rows[row].indexOf(label) + 1};
+}
+
+// Answers "Hit any key to return to system": keys typed in the short pause before the
+// prompt takes keys are dropped, so a key goes again until the page has moved on.
+async function answerPrompt(page) {
+  const notice = page.locator('#notice');
+  for (let tries = 0; tries < 40 && await notice.isHidden(); ++tries) {
+    await page.keyboard.press('Space');
+    await notice.waitFor({state: 'visible', timeout: 250}).catch(() => {});
+  }
 }
 
 async function tap(page, row, column) {
@@ -164,7 +179,7 @@ describe('the page', () => {
     await waitForText(page, TITLE);
     await page.keyboard.press('Control+Pause');
     await waitForText(page, 'Hit any key to return to system');
-    await page.keyboard.press('Space');
+    await answerPrompt(page);
     await page.getByRole('button', {name: 'Start the guide again'}).waitFor();
     assert.equal(await page.locator('#notice-text').textContent(), 'The guide has ended.');
     await page.getByRole('button', {name: 'Start the guide again'}).click();
@@ -177,7 +192,7 @@ describe('the page', () => {
     const {context, page} = await web.openGuide(browser, server.url);
     try {
       await waitForText(page, 'File not found');
-      await page.keyboard.press('Space');
+      await answerPrompt(page);
       await waitForText(page, 'starts again in ten seconds');
       fs.cpSync(path.join(web.dataDir, 'SPRTTITL.PIC'), path.join(server.files, 'SPRTTITL.PIC'));
       await waitForText(page, TITLE, 30000);

@@ -156,7 +156,10 @@ TEST(BrowserInput, InputsWaitInOrderWithTheTimeTheyCame) {
   ASSERT_EQ(inputs.size(), 2u);  // Shift alone is no keystroke
   EXPECT_EQ(inputs.oldestArrival(), pageTime(10.0));
   std::vector<InputEvent> taken;
-  inputs.takeArrivedBy(pageTime(12.0), [&](const InputEvent& e) { taken.push_back(e); });
+  const auto keep = [&](const InputEvent& e) { taken.push_back(e); };
+  inputs.takeArrivedBy(pageTime(13.0), 0, keep);  // no room
+  EXPECT_TRUE(taken.empty());
+  inputs.takeArrivedBy(pageTime(12.0), 8, keep);
   EXPECT_EQ(taken, (std::vector<InputEvent>{key('1', 2)}));
   EXPECT_EQ(inputs.oldestArrival(), pageTime(12.5));
   EXPECT_DOUBLE_EQ(pageMilliseconds(pageTime(12.5)), 12.5);
