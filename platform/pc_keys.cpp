@@ -76,6 +76,18 @@ std::uint8_t scanForCharacter(std::uint8_t c) {
   return 0;
 }
 
+std::uint8_t shiftedCharacter(std::uint8_t c) {
+  // The US layout's unshifted and shifted characters of the keys that are not letters.
+  constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
+  constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+  static_assert(kPlain.size() == kShifted.size());
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
+  if (const auto at = kPlain.find(static_cast<char>(c)); at != std::string_view::npos) {
+    return static_cast<std::uint8_t>(kShifted[at]);
+  }
+  return c;
+}
+
 Keystroke keyForCharacter(std::uint8_t c, Modifiers m) {
   const std::uint8_t scan = scanForCharacter(c);
   if (m.alt) {

@@ -29,6 +29,10 @@ enum class NamedKey : std::uint8_t {
 // Tab, Enter and Esc.
 std::uint8_t scanForCharacter(std::uint8_t character);
 
+// The character Shift with this character's key types on a US keyboard ('1' gives '!', 'a'
+// gives 'A'); a character that is already shifted, or has no shifted form, is itself.
+std::uint8_t shiftedCharacter(std::uint8_t character);
+
 // A character typed with at most Ctrl or Alt. Alt with a letter, a digit, minus or equals
 // gives its extended key with no character; Ctrl with a letter gives 1-26.
 Keystroke keyForCharacter(std::uint8_t character, Modifiers modifiers = {});

@@ -68,7 +68,10 @@ std::optional<KeyEvent> parseKeyWord(std::string_view word) {
     word.remove_prefix(head.size());
   }
   if (word.size() == 1) {
-    const auto c = static_cast<std::uint8_t>(word[0]);
+    auto c = static_cast<std::uint8_t>(word[0]);
+    // Shift types the key's other character, as on a PC keyboard; with Ctrl or Alt the key
+    // gives what those give.
+    if (m.shift && !m.ctrl && !m.alt) c = shiftedCharacter(c);
     return eventFor(keyForCharacter(c, m), m);
   }
   const std::string name = lower(word);

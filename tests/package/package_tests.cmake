@@ -15,6 +15,14 @@ add_test(NAME rivuk_help_and_version
                  $<TARGET_FILE:rivuk-screenshot> $<TARGET_FILE:rivuk-draw-title>
                  $<TARGET_FILE:rivuk-make-icon>)
 
+# The manual pages made in the build folder, as `man -l` reads them before installing.
+get_property(rivuk_manual_pages GLOBAL PROPERTY RIVUK_MANUAL_PAGES)
+add_test(NAME rivuk_manual_pages
+         COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/package/manual_pages_test.py
+                 ${CMAKE_BINARY_DIR}/man ${RIVUK_ROOT}/platform/headless/key_script.cpp
+                 ${RIVUK_RELEASE_DATE} ${rivuk_manual_pages})
+set_tests_properties(rivuk_manual_pages PROPERTIES SKIP_RETURN_CODE 77)
+
 # The window carries the icon the package installs.
 if(TARGET rivuk_window)
   add_test(NAME rivuk_window_icon

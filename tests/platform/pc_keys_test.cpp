@@ -44,6 +44,15 @@ TEST(PcKeys, WordsGiveThePcKeystrokes) {
       {"ctrl+2", {{0, 3}, true}},
       {"ctrl+prtsc", {{0, 114}, true}},
       {"ctrl+break", kCtrlBreak},
+      // Shift types the key's shifted character, as a PC keyboard does.
+      {"shift+1", {{'!', 2}}},
+      {"shift+a", {{'A', 30}}},
+      {"shift+/", {{'?', 53}}},
+      {"shift+'", {{'"', 40}}},
+      {"shift+\\", {{'|', 43}}},
+      {"shift+!", {{'!', 2}}},
+      {"shift+A", {{'A', 30}}},
+      {"ctrl+shift+a", {{1, 30}, true}},
   };
   for (const Case& c : cases) {
     const auto event = parseKeyWord(c.word);
