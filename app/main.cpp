@@ -45,5 +45,5 @@ int main(int argc, char** argv) {
   }
   // Under a service manager a failure's report also goes to the journal, as one line.
   const bool journal = rivuk::isJournalStream(std::getenv("JOURNAL_STREAM"), 2);
-  return rivuk::runGuide(*choice.platform, journal ? stderr : nullptr);
+  return rivuk::runGuide(*choice.platform, journal ? stderr : nullptr, true);
 }

@@ -31,7 +31,7 @@ void explainDataFile(const ProgramEnding& ending) {
 }
 }  // namespace
 
-int runGuide(Platform& platform, std::FILE* log) {
+int runGuide(Platform& platform, std::FILE* log, bool explainDataFiles) {
   Console console(platform);
   ConsoleScreens screens(console);
   GuideState state;
@@ -46,7 +46,7 @@ int runGuide(Platform& platform, std::FILE* log) {
     status = console.endProgram(ending);
     ended = ending;
   }
-  if (ended) explainDataFile(*ended);
+  if (ended && explainDataFiles) explainDataFile(*ended);
   if (platform.connectionLost()) return kConnectionLostStatus;
   if (status != 0) return status;
   const int signal = platform.endingSignal();

@@ -15,6 +15,10 @@ namespace rivuk {
 //
 // `log`, when given, also takes a failure's report as one line as soon as it is made, while
 // the display shows it and its prompt waits (the journal, under a service manager).
-int runGuide(Platform& platform, std::FILE* log = nullptr);
+//
+// `explainDataFiles`: once the display is given back, a data file that was not found, not
+// readable or not a regular file is named on standard error with the folder it was looked
+// for in and where the shipped ones are (the guide itself; tools that run it leave it out).
+int runGuide(Platform& platform, std::FILE* log = nullptr, bool explainDataFiles = false);
 
 }  // namespace rivuk

@@ -3,7 +3,8 @@
 //   rivuk-make-icon png SIZE SPRTTITL.PIC OUT.png   the icon as a PNG
 //   rivuk-make-icon cpp SIZE SPRTTITL.PIC OUT.inc   the icon as C++ source, for the window
 //
-// The icon is the picture at 4:3 centred on a square of its blue background.
+// From 48 pixels up the icon is the picture at 4:3 centred on a square of its blue
+// background; below, where the picture would be a smudge, the picture's fish drawn simply.
 
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "packaging/icon/fish_icon.h"
 #include "packaging/icon/title_icon.h"
 
 namespace {
@@ -23,7 +25,8 @@ constexpr int kLargestSize = 1024;
 constexpr ProgramInfo kProgram{
     "rivuk-make-icon",
     "usage: rivuk-make-icon png|cpp SIZE SPRTTITL.PIC OUT\n"
-    "Makes the program's icon of SIZE x SIZE pixels from the title picture, as a PNG (png)\n"
+    "Makes the program's icon of SIZE x SIZE pixels (the title picture from 48 up, its fish\n"
+    "drawn simply below), as a PNG (png)\n"
     "or as C++ source for the window (cpp).\n"};
 
 int fail(const std::string& what) {
@@ -68,7 +71,10 @@ int main(int argc, char** argv) {
   std::string error;
   const auto title = icon::loadTitlePicture(argv[3], error);
   if (!title) return fail(error);
-  const picture::RgbImage image = icon::titleIcon(*title, size, picture::Palette{}.colours[0]);
+  const picture::Rgb blue = picture::Palette{}.colours[0];
+  const picture::RgbImage image = size < icon::kPictureIconSize
+                                      ? icon::fishIcon(size, blue)
+                                      : icon::titleIcon(*title, size, blue);
   if (form == "cpp") {
     if (!writeText(argv[4], icon::iconAsSource(image))) {
       return fail(std::string(argv[4]) + ": cannot be written");
