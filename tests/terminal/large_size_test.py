@@ -33,7 +33,7 @@ def sanitized(program):
     """Whether the program is built with AddressSanitizer, which reserves far more address
     space than any limit worth setting."""
     with open(program, "rb") as f:
-        return b"AddressSanitizer" in f.read()
+        return b"__asan_init" in f.read()
 
 
 def peak_resident_kib(pid):
