@@ -28,6 +28,7 @@ bool KeyBacklog::holdUnseen(const InputEvent& event) {
 }
 
 void KeyBacklog::intercept(KeyIntercept& intercept) {
+  if (unseen_ == 0) return;
   std::deque<InputEvent> passed;
   for (; unseen_ > 0; --unseen_) {
     if (!interceptTakes(held_.front(), intercept)) passed.push_back(held_.front());

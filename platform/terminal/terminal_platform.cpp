@@ -292,9 +292,16 @@ void TerminalPlatform::probe() {
 
 void TerminalPlatform::decode(const DisplayState& display, std::span<const std::uint8_t> bytes,
                               KeyIntercept& intercept) {
-  decoded_.clear();
-  decoder_.feed(bytes, Clock::now(), decoded_);
-  hold(display, intercept);
+  // A few hundred bytes at a time, so that what is decoded but not yet held stays small.
+  constexpr std::size_t kSlice = 256;
+  const Clock::time_point now = Clock::now();
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kSlice);
+    decoded_.clear();
+    decoder_.feed(bytes.first(n), now, decoded_);
+    hold(display, intercept);
+    bytes = bytes.subspan(n);
+  }
 }
 
 void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept) {
