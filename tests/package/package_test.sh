@@ -68,7 +68,10 @@ expect_files=(/usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture
               /usr/share/rivuk/TIMEOUT.DAT /usr/share/rivuk/SPRTTITL.PIC
               /usr/share/doc/rivuk/LICENSE /usr/share/doc/rivuk/NOTICE /usr/share/doc/rivuk/copyright
               /usr/share/applications/rivuk.desktop /usr/lib/systemd/system/rivuk-kiosk.service
-              /usr/lib/systemd/system/rivuk-kiosk-login.service)
+              /usr/lib/systemd/system/rivuk-kiosk-login.service
+              /usr/share/rivuk/web/index.html /usr/share/rivuk/web/rivuk.js
+              /usr/share/rivuk/web/rivuk.wasm /usr/share/rivuk/web/service-worker.js
+              /usr/share/rivuk/web/manifest.webmanifest /usr/share/rivuk/web/TIMEOUT.DAT)
 for f in "${expect_files[@]}"; do check "packaged: $f" test -f "$root$f"; done
 for f in /usr/lib/rivuk/kiosk-display-check /usr/lib/rivuk/kiosk-login; do
   check "packaged, and a program: $f" test -x "$root$f"
