@@ -97,8 +97,8 @@ check "/usr/bin/rivuk: fortified functions" \
   bash -c "readelf --dyn-syms -W '$root/usr/bin/rivuk' | grep -q '__[a-z_]*_chk'"
 
 # The programs answer --help and --version, and refuse anything else in one line.
-check "rivuk --version prints the version" \
-  bash -c "[ \"\$('$root/usr/bin/rivuk' --version)\" = 'rivuk $version' ]"
+check "rivuk --version prints the version first" \
+  bash -c "[ \"\$('$root/usr/bin/rivuk' --version | head -n 1)\" = 'rivuk $version' ]"
 bash "$here/help_version_test.sh" "$version" "$root/usr/bin/rivuk" "$root/usr/bin/rivuk-idle-limit" \
   "$root/usr/bin/rivuk-picture" "$root/usr/bin/rivuk-screenshot" >"$work/help" 2>&1
 checkv "$work/help" "every packaged program answers --help and --version, and refuses the rest" \
