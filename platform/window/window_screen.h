@@ -78,8 +78,9 @@ class WindowScreen {
   std::atomic<bool> lost_{false};
   std::atomic<bool> destroyed_{false};
   WakeDescriptor wake_;  // keys wait, the window has gone, or a signal came
-  // The SDL thread waits on the X connection and `sdlWake_` itself (`ownWait_`); on the
-  // other video drivers in SDL's event wait, which the SDL user event `wakeEvent_` ends.
+  // The SDL thread waits on `sdlWake_` and the X connection, or the Linux console's input
+  // devices, itself (`ownWait_`); on the other video drivers in SDL's event wait, which the
+  // SDL user event `wakeEvent_` ends.
   WakeDescriptor sdlWake_;
   bool ownWait_ = false;
   std::uint32_t wakeEvent_ = 0;
