@@ -15,6 +15,9 @@
 
 #include "console/console.h"
 #include "guide/guide_state.h"
+#include "platform/break_request.h"
+#include "platform/key_backlog.h"
+#include "platform/pc_keys.h"
 #include "platform/headless/headless_platform.h"
 #include "tests/support/idle_limit_cases.h"
 #include "tests/support/not_regular_files.h"
@@ -185,6 +188,54 @@ TEST_F(IdleLimitFileTest, ABreakDuringTheReadOfALongFileEndsItAtOnce) {
   EXPECT_EQ(ending, ProgramEnding::Kind::Break);
   EXPECT_GT(furthest.load(), 0) << "the reading was seen under way";
   EXPECT_LT(furthest.load(), kSize / 2) << "the break did not wait for the end of the file";
+}
+
+// A display on which Ctrl+Break is typed while a file is read: the key comes with its look
+// between chunks number `breakAt`, as a terminal or a window reads it then.
+class BreakTypedWhileReading final : public Platform {
+ public:
+  explicit BreakTypedWhileReading(int breakAt) : breakAt_(breakAt) {}
+
+  void lookForBreak(const DisplayState&, KeyIntercept& intercept) override {
+    if (++looks_ == breakAt_) backlog_.take(kCtrlBreak, intercept);
+  }
+  PollResult poll(const DisplayState&, KeyIntercept&, std::uint64_t) override {
+    return PollResult::ended();
+  }
+  void deliver(KeySink& keys) override { backlog_.release(keys); }
+  void discardKeys() override { backlog_.clear(); }
+  bool canShowGraphics() const override { return true; }
+  bool standardInputIsConsole() const override { return false; }
+  bool standardOutputIsConsole() const override { return false; }
+  void writeStandardOutput(std::string_view) override {}
+  void pause(const DisplayState&, std::chrono::milliseconds) override {}
+  bool consoleClosed() const override { return false; }
+  void restoreStartMode(const DisplayState&) override {}
+
+  int looks() const { return looks_; }
+
+ private:
+  int breakAt_;
+  int looks_ = 0;
+  KeyBacklog backlog_;
+};
+
+TEST_F(IdleLimitFileTest, ACtrlBreakTypedDuringTheReadEndsItAtTheNextChunk) {
+  // 64 MiB of NULs, one field read 512 bytes at a time: 131072 chunks.
+  writeFile(kIdleLimitFileName, "");
+  std::filesystem::resize_file(kIdleLimitFileName, 64LL << 20);
+  takeBreakRequest();
+  BreakTypedWhileReading platform(100);
+  Console console(platform);
+  GuideState state;
+  std::optional<ProgramEnding::Kind> ending;
+  try {
+    readIdleLimit(console, state);
+  } catch (const ProgramEnding& e) {
+    ending = e.kind;
+  }
+  EXPECT_EQ(ending, ProgramEnding::Kind::Break);
+  EXPECT_EQ(platform.looks(), 100) << "the break acts at the look that saw it";
 }
 
 TEST(IdleLimitRead, FailedReadsMapToDeviceAndAccessFailures) {
