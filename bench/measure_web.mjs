@@ -42,6 +42,13 @@ function recordFrames() {
     window.__frames.push({at: performance.now(), label: this.canvas.getAttribute('aria-label')});
   };
   window.addEventListener('keydown', () => window.__keys.push(performance.now()), true);
+  // The title screen begins by reading TIMEOUT.DAT: when the species menu gave way.
+  window.__fetches = [];
+  const fetchFile = window.fetch;
+  window.fetch = function(what, ...rest) {
+    window.__fetches.push({at: performance.now(), name: String(what)});
+    return fetchFile.call(this, what, ...rest);
+  };
 }
 
 async function frames(page) {
@@ -154,12 +161,16 @@ async function idleLimit(browser, server) {
   const species = await waitForLabel(page, 'SELECT THE NUMBER', category);
   const title = await waitForLabel(page, TITLE, species);
   const trace = JSON.parse((await browser.stopTracing()).toString());
+  const left = (await page.evaluate(() => window.__fetches))
+                   .find((f) => f.at > species && f.name.includes('TIMEOUT.DAT')).at;
   await context.close();
   const timers = (trace.traceEvents || trace).filter((e) => e.name == 'TimerFire').length;
-  const gaps = [category - shown, species - category, title - species].map((ms) => ms / 1000);
-  report('TIMEOUT.DAT 1500: information screen -> category menu -> species menu -> title',
-         gaps.map((s) => s.toFixed(3) + ' s').join(', '), 'each within 1 % of 1.5 s',
-         gaps.every((s) => Math.abs(s - 1.5) <= 0.015));
+  const gaps = [category - shown, species - category, left - species].map((ms) => ms / 1000);
+  report('TIMEOUT.DAT 1500: information screen -> category menu -> species menu -> title ' +
+         '(the title begins, reading TIMEOUT.DAT)', gaps.map((s) => s.toFixed(3) + ' s').join(', '),
+         'each within 1 % of 1.5 s', gaps.every((s) => Math.abs(s - 1.5) <= 0.015));
+  console.log(`     the title picture on the canvas ${(title - left).toFixed(0)} ms later, ` +
+              'both data files fetched');
   // Besides the three limits, each key may wait for the poll slot that takes it (under 1 ms).
   report('... timer callbacks meanwhile, by the trace', `${timers}`,
          'one at each of the three limits, and at most one a key', timers >= 3 && timers <= 7);
