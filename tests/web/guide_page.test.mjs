@@ -156,6 +156,30 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('below 320 x 240 the canvas is shrunk to fit, smoothly', async () => {
+    const {context, page} = await web.openGuide(browser, server.url, 200, 160);
+    await waitForText(page, TITLE);
+    const box = await page.locator('#screen').boundingBox();
+    assert.deepEqual([box.x, box.y, box.width, box.height], [0, 5, 200, 150]);
+    assert.equal(await page.locator('#screen').getAttribute('class'), 'shrunk');
+    await context.close();
+  });
+
+  test('a browser without WebAssembly is told so in one sentence, and nothing runs',
+       async () => {
+    const context = await browser.newContext();
+    await context.addInitScript(() => {
+      delete window.WebAssembly;
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.locator('#notice').waitFor();
+    assert.equal(await page.locator('#notice-text').textContent(),
+                 'This browser cannot run the guide: it needs WebAssembly.');
+    assert.equal(await page.locator('script[src="rivuk.js"]').count(), 0);
+    await context.close();
+  });
+
   test('the idle limit falls due: TIMEOUT.DAT 1500 brings the title back', async () => {
     fs.writeFileSync(path.join(server.files, 'TIMEOUT.DAT'), '1500\r\n');
     const {context, page} = await web.openGuide(browser, server.url);
