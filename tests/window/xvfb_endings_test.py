@@ -2,14 +2,15 @@
 Xvfb: no DISPLAY with RIVUK_DISPLAY=window (status 1 and one line why); a DISPLAY that names
 no X server and no setting (the terminal instead, on a pseudo-terminal); SIGHUP (the break's
 ending, no key awaited, status 129); the X server going away under the window (our report on
-standard error, status 1); another client destroying the window (the same, not Xlib's exit);
-SDL's offscreen driver only when SDL_VIDEODRIVER names it alone (a list never falls through
-to a driver that shows nothing); full screen without a window manager (a window covering the screen); and what the window holds
-while it shows the title: no GL library, at most three threads. SIGTERM at seeded moments of
-an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the window at once, and so does the
-Ctrl+Pause key during that read; a report that no
-key prompt held (standard input redirected) is on standard error after the window has gone.
-The terminal display loads no SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
+standard error, status 1); another client destroying the window or killing its connection
+(the same, never Xlib's exit); SDL's offscreen driver only when SDL_VIDEODRIVER names it
+alone (a list never falls through to a driver that shows nothing); full screen without a
+window manager (a window covering the screen); and what the window holds while it shows the
+title: no GL library, at most three threads. SIGTERM at seeded moments of an idle wait, and
+while a 2 GB TIMEOUT.DAT is read, ends the window at once, and so does the Ctrl+Pause key
+during that read; a report that no key prompt held (standard input redirected) is on
+standard error after the window has gone. The terminal display loads no SDL at all. Skips
+(exit 77) where Xvfb or xdotool are missing.
 Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
 
 import fcntl
@@ -255,7 +256,10 @@ def break_key_while_a_long_file_is_read(work, server, display):
     check("a 2 GB TIMEOUT.DAT in the window, Ctrl+Pause: the reading is under way",
           window is not None and reading >= 100 << 20, f"{reading} bytes read")
     if window:
-        subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env)
+        # xdotool's own BadWindow, once the guide has ended before its key's release, is no
+        # concern here.
+        subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env,
+                       stderr=subprocess.DEVNULL)
     sent = time.monotonic()
     status, err = ended(guide)
     took = time.monotonic() - sent
@@ -325,21 +329,24 @@ def server_goes_away(work, server, display):
 
 
 def window_destroyed(work, server, display):
-    # Another client destroys the window: the X errors that follow end the guide through its
-    # own ending, as a lost connection does, and never through Xlib's report and exit.
+    # Another client destroys the window, or kills the guide's connection with it: the X
+    # errors that follow end the guide through its own ending, and never through Xlib's report
+    # and exit.
+    cases = (("windowclose", "rivuk: the window was destroyed by another program"),
+             ("windowkill", f"rivuk: the connection to the display {display} was lost"))
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
-    guide = start(work, env)
-    window = window_of(env)
-    if not check("the window opens", window is not None):
-        guide.kill()
-        guide.wait()
-        return
-    subprocess.run(["xdotool", "windowclose", window], env=env)
-    status, err = ended(guide, timeout_s=5)
-    check("xdotool windowclose ends the guide with status 1", status == 1, (status, err))
-    check("... and our report on standard error",
-          "rivuk: the window was destroyed by another program; the guide has ended" in err, err)
-    check("... not Xlib's", "X Error" not in err, err)
+    for command, report in cases:
+        guide = start(work, env)
+        window = window_of(env)
+        if not check(f"xdotool {command}: the window opens", window is not None):
+            guide.kill()
+            guide.wait()
+            continue
+        subprocess.run(["xdotool", command, window], env=env, stderr=subprocess.DEVNULL)
+        status, err = ended(guide, timeout_s=5)
+        check(f"xdotool {command} ends the guide with status 1", status == 1, (status, err))
+        check("... and our report on standard error", report in err, err)
+        check("... not Xlib's", "X Error" not in err and "XIO" not in err, err)
 
 
 def offscreen_when_named(work, server, display):
