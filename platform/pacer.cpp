@@ -14,12 +14,6 @@ PollPacer::Clock::time_point PollPacer::dueAt(std::uint64_t slot) const {
   return start_ + period * static_cast<Clock::rep>(slot);
 }
 
-std::uint64_t PollPacer::slotsPassed(Clock::time_point now) const {
-  if (now < start_) return 0;
-  const auto due = static_cast<std::uint64_t>((now - start_) / Clock::duration(period_));
-  return due > last_ ? due - last_ : 0;
-}
-
 std::uint64_t PollPacer::slotFor(Clock::time_point at) const {
   std::uint64_t slot = 0;
   if (at > start_) {
@@ -38,13 +32,17 @@ bool PollPacer::isLate(std::uint64_t slot, Clock::time_point now) const {
 
 std::uint64_t PollPacer::take(std::uint64_t slot, Clock::time_point now) {
   if (isLate(slot, now)) {
-    start_ = now;
-    last_ = 0;
+    restart(now);
     return 1;
   }
   const std::uint64_t polls = slot > last_ ? slot - last_ : 0;
   last_ = std::max(slot, last_);
   return polls;
+}
+
+void PollPacer::restart(Clock::time_point now) {
+  start_ = now;
+  last_ = 0;
 }
 
 }  // namespace rivuk

@@ -5,8 +5,8 @@
 // a deadline falls due and then count every slot that passed as a poll that found no key:
 // a key that arrives at time t is delivered by the first slot due at or after t. Only when a
 // wake-up comes more than a second after its slot was due (the machine was suspended, the
-// process stopped) does the pacer start counting afresh, so that no burst of thousands of
-// instant polls can run an idle limit out.
+// process stopped), or the display knows the process was stopped, does the pacer start
+// counting afresh, so that no burst of thousands of instant polls can run an idle limit out.
 
 #include <chrono>
 #include <cstdint>
@@ -34,9 +34,6 @@ class PollPacer {
   // the clock's range).
   Clock::time_point dueAt(std::uint64_t slot) const;
 
-  // How many slots after the last one taken have fallen due by `now`.
-  std::uint64_t slotsPassed(Clock::time_point now) const;
-
   // The slot that delivers a key arriving at `at`: the first one due at or after it, and
   // never one already taken.
   std::uint64_t slotFor(Clock::time_point at) const;
@@ -48,6 +45,9 @@ class PollPacer {
   // how many polls they count as: slot - lastSlot(). A late wake-up counts as one poll, due
   // at `now`, and the slots start afresh from it.
   std::uint64_t take(std::uint64_t slot, Clock::time_point now);
+
+  // Starts the slots afresh from `now`, which counts as the one poll taken then.
+  void restart(Clock::time_point now);
 
  private:
   Clock::time_point start_;

@@ -48,26 +48,24 @@ TEST(PollPacer, SlotNIsDueNPeriodsAfterTheStart) {
   EXPECT_EQ(pacer.dueAt(~std::uint64_t{0}), PollPacer::Clock::time_point::max());
 }
 
-TEST(PollPacer, SlotsPassedAndTheSlotThatDeliversAKey) {
+TEST(PollPacer, TheSlotThatDeliversAKeyIsTheFirstDueAtOrAfterItsArrival) {
   const PollPacer::Clock::time_point start{seconds(100)};
   PollPacer pacer(start);
   struct Case {
     microseconds at;
-    std::uint64_t passed;   // slots due by then, after the last taken
     std::uint64_t keySlot;  // the slot that delivers a key arriving then
   };
   for (const Case c :
-       {Case{microseconds(-5), 0, 1}, Case{microseconds(0), 0, 1}, Case{microseconds(999), 0, 1},
-        Case{microseconds(1000), 1, 1}, Case{microseconds(1001), 1, 2},
-        Case{microseconds(4500), 4, 5}, Case{microseconds(5000), 5, 5}}) {
-    EXPECT_EQ(pacer.slotsPassed(start + c.at), c.passed) << c.at.count() << " us";
+       {Case{microseconds(-5), 1}, Case{microseconds(0), 1}, Case{microseconds(999), 1},
+        Case{microseconds(1000), 1}, Case{microseconds(1001), 2}, Case{microseconds(4500), 5},
+        Case{microseconds(5000), 5}}) {
     EXPECT_EQ(pacer.slotFor(start + c.at), c.keySlot) << c.at.count() << " us";
   }
-  // Slots already taken are neither passed again nor used for a key.
+  // Slots already taken are neither counted again nor used for a key.
   EXPECT_EQ(pacer.take(3, start + milliseconds(3)), 3u);
   EXPECT_EQ(pacer.lastSlot(), 3u);
-  EXPECT_EQ(pacer.slotsPassed(start + milliseconds(2)), 0u);
-  EXPECT_EQ(pacer.slotsPassed(start + milliseconds(7)), 4u);
+  EXPECT_EQ(pacer.take(2, start + milliseconds(3)), 0u);
+  EXPECT_EQ(pacer.lastSlot(), 3u);
   EXPECT_EQ(pacer.slotFor(start + milliseconds(1)), 4u);
 }
 
@@ -84,7 +82,17 @@ TEST(PollPacer, TakingSlotsCountsThemUnlessTheWakeUpIsOverASecondLate) {
   EXPECT_EQ(pacer.take(2500, resumed), 1u);
   EXPECT_EQ(pacer.lastSlot(), 0u);
   EXPECT_EQ(pacer.dueAt(5), resumed + milliseconds(5));
-  EXPECT_EQ(pacer.slotsPassed(resumed + milliseconds(5)), 5u);
+}
+
+TEST(PollPacer, ARestartCountsTheSlotsFromItsMoment) {
+  const PollPacer::Clock::time_point start{seconds(100)};
+  PollPacer pacer(start);
+  EXPECT_EQ(pacer.take(400, start + milliseconds(400)), 400u);
+  const auto continued = start + milliseconds(700);
+  pacer.restart(continued);
+  EXPECT_EQ(pacer.lastSlot(), 0u);
+  EXPECT_EQ(pacer.dueAt(1500), continued + milliseconds(1500));
+  EXPECT_EQ(pacer.slotFor(continued + microseconds(1)), 1u);
 }
 
 }  // namespace

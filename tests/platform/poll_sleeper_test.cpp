@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace rivuk {
@@ -35,6 +36,17 @@ class ScriptedWindow final : public PollSleeper::Host {
   void busyUntil(Clock::time_point until) { now_ = std::max(now_, until); }
   // Every sleep that times out wakes this much late (a loaded machine, a suspended process).
   void oversleepBy(Clock::duration late) { oversleep_ = late; }
+  // The process is stopped from `from` to `to` (after kStart), and continued then.
+  void stopped(Clock::duration from, Clock::duration to) {
+    frozenFrom_ = kStart + from;
+    frozenTo_ = kStart + to;
+    addHappening({to, What::Continue});
+  }
+  // The host's own wake-ups, after kStart; each that makes a key makes it then.
+  void ownWakes(std::vector<std::pair<Clock::duration, std::optional<std::uint8_t>>> wakes) {
+    for (const auto& [at, key] : wakes) ownWakes_.emplace_back(kStart + at, key);
+  }
+  int ownWakesTaken() const { return ownWakesTaken_; }
 
   int sleeps() const { return sleeps_; }
   bool sleptWithoutLimit() const { return sleptWithoutLimit_; }
@@ -49,7 +61,8 @@ class ScriptedWindow final : public PollSleeper::Host {
     if (std::exchange(news_, false)) return true;  // news before the sleep ends it at once
     ++sleeps_;
     if (until == Clock::time_point::max()) sleptWithoutLimit_ = true;
-    const Clock::time_point woken = until == Clock::time_point::max() ? until : until + oversleep_;
+    Clock::time_point woken = until == Clock::time_point::max() ? until : until + oversleep_;
+    if (woken >= frozenFrom_ && woken < frozenTo_) woken = frozenTo_;  // asleep when stopped
     if (next_ < script_.size() && kStart + script_[next_].at <= woken) {
       now_ = std::max(now_, kStart + script_[next_].at);
       happen();
@@ -84,8 +97,23 @@ class ScriptedWindow final : public PollSleeper::Host {
     happen();
     return std::exchange(continued_, false);
   }
+  Clock::time_point nextOwnWake() const override {
+    return ownWakes_.empty() ? Clock::time_point::max() : ownWakes_.front().first;
+  }
+  void ownWakeDue(Clock::time_point now) override {
+    EXPECT_GE(now, nextOwnWake());
+    if (const auto key = ownWakes_.front().second) waiting_.emplace_back(KeyEvent{{*key, 0}}, now);
+    ownWakes_.erase(ownWakes_.begin());
+    ++ownWakesTaken_;
+  }
 
  private:
+  void addHappening(const Happening& h) {
+    script_.push_back(h);
+    std::stable_sort(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                     [](const Happening& a, const Happening& b) { return a.at < b.at; });
+  }
+
   // Whatever the script holds up to now has happened.
   void happen() const {
     while (next_ < script_.size() && kStart + script_[next_].at <= now_) {
@@ -108,6 +136,10 @@ class ScriptedWindow final : public PollSleeper::Host {
   mutable bool continued_ = false;
   Clock::time_point now_ = kStart;
   Clock::duration oversleep_{};
+  Clock::time_point frozenFrom_ = Clock::time_point::max();
+  Clock::time_point frozenTo_ = Clock::time_point::max();
+  std::vector<std::pair<Clock::time_point, std::optional<std::uint8_t>>> ownWakes_;
+  int ownWakesTaken_ = 0;
   int sleeps_ = 0;
   bool sleptWithoutLimit_ = false;
 };
@@ -159,8 +191,8 @@ TEST(PollSleeper, AKeyComesWithTheFirstSlotAtOrAfterItsArrivalAsPollingEachSlotW
         PollSleeper sleeper(kStart);
         seen[oneAtATime] = countedWait(sleeper, window, limit, oneAtATime);
         if (!oneAtATime) {
-          // Woken by the key and by its slot, or only by the last slot.
-          EXPECT_EQ(window.sleeps(), keySlot <= limit ? 2 : 1) << limit << " " << keySlot;
+          // Woken by the key, which its slot takes at once, or by the last slot.
+          EXPECT_EQ(window.sleeps(), 1) << limit << " " << keySlot;
         }
       }
       const WaitEnd expected = keySlot <= limit ? WaitEnd{keySlot, {'k'}} : WaitEnd{limit, {}};
@@ -170,21 +202,28 @@ TEST(PollSleeper, AKeyComesWithTheFirstSlotAtOrAfterItsArrivalAsPollingEachSlotW
   }
 }
 
-TEST(PollSleeper, AKeyOnTheDotOfASlotIsDeliveredByThatSlotAndKeysWithinOnePeriodTogether) {
+TEST(PollSleeper, AKeyOnTheDotOfASlotIsReadByThatSlotAndKeysWithinOnePeriodByTheNextOnes) {
+  // A guide that polls as the console does (one key a poll; one poll at a time while keys wait
+  // in its queue) reads each key at the slot that polling every slot would read it at.
   ScriptedWindow window({{milliseconds(7), What::Key, 'a'},
                          {milliseconds(7) + microseconds(1), What::Key, 'b'},
                          {milliseconds(7) + microseconds(900), What::Key, 'c'},
                          {milliseconds(8) + microseconds(1), What::Key, 'd'}});
   PollSleeper sleeper(kStart);
   Keys keys;
-  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 7u);
-  EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'a'});
-  keys.typed.clear();
-  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 1u);
-  EXPECT_EQ(keys.typed, (std::vector<std::uint8_t>{'b', 'c'}));
-  keys.typed.clear();
-  EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 1u);
-  EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{'d'});
+  std::size_t readKeys = 0;
+  std::uint64_t slot = 0;
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> read;
+  while (read.size() < 4) {
+    const bool waiting = readKeys < keys.typed.size();
+    const PollResult turn = sleeper.poll(window, keys, waiting ? 1 : kUnboundedPolls);
+    ASSERT_FALSE(turn.hostEnded);
+    slot += turn.polls;
+    if (readKeys < keys.typed.size()) read.emplace_back(slot, keys.typed[readKeys++]);
+  }
+  const std::vector<std::pair<std::uint64_t, std::uint8_t>> expected = {
+      {7, 'a'}, {8, 'b'}, {9, 'c'}, {10, 'd'}};
+  EXPECT_EQ(read, expected);
 }
 
 TEST(PollSleeper, IdleItSleepsWithoutATimeLimitOrOnceUntilTheLastSlotIsDue) {
@@ -290,6 +329,75 @@ TEST(PollSleeper, AClosedWindowEndsTheHostAsleepOrNot) {
     Keys keys;
     EXPECT_TRUE(sleeper.poll(window, keys, 10).hostEnded);
     EXPECT_TRUE(keys.typed.empty());
+  }
+}
+
+TEST(PollSleeper, AContinuationCountsAfreshWhereverTheStopLanded) {
+  // A wait of 1500 slots that begins at kStart; the process is stopped and then continued.
+  // However long the stop and wherever it landed, the continuation counts as one poll and the
+  // slots start again from it: the polls of turns that ended before the stop count, those of
+  // the turn it cut short do not, and neither does any of the stop.
+  struct Case {
+    const char* where;
+    milliseconds from;
+    milliseconds to;
+    bool busy;  // the guide was drawing (not asleep in a poll) when the stop landed
+    // How long after the continuation the wait runs out: asking for every slot left at once,
+    // and asking for one at a time.
+    milliseconds left;
+    milliseconds leftOneAtATime;
+  };
+  const Case cases[] = {
+      {"while drawing, before the sleep", milliseconds(100), milliseconds(600), true,
+       milliseconds(1499), milliseconds(1499)},
+      {"while drawing, for 2 s", milliseconds(100), milliseconds(2100), true, milliseconds(1499),
+       milliseconds(1499)},
+      {"during the sleep", milliseconds(300), milliseconds(800), false, milliseconds(1499),
+       milliseconds(1200)},
+      {"during the sleep, for 2 s", milliseconds(300), milliseconds(2300), false,
+       milliseconds(1499), milliseconds(1200)},
+      {"after the limit slot fell due", milliseconds(1500), milliseconds(2000), false,
+       milliseconds(1499), milliseconds(0)},
+      {"after the limit slot fell due, for 2 s", milliseconds(1500), milliseconds(3500), false,
+       milliseconds(1499), milliseconds(0)},
+  };
+  for (const Case& c : cases) {
+    for (const bool oneAtATime : {false, true}) {
+      ScriptedWindow window({});
+      window.stopped(c.from, c.to);
+      if (c.busy) window.busyUntil(kStart + c.to);
+      PollSleeper sleeper(kStart);
+      const WaitEnd end = countedWait(sleeper, window, 1500, oneAtATime);
+      const std::string how = std::string(c.where) + (oneAtATime ? ", one poll at a time" : "");
+      EXPECT_EQ(end.polls, 1500u) << how;
+      EXPECT_EQ(std::chrono::duration_cast<milliseconds>(window.time() - kStart - c.to).count(),
+                (oneAtATime ? c.leftOneAtATime : c.left).count())
+          << how;
+    }
+  }
+}
+
+TEST(PollSleeper, TheHostsOwnWakeUpsComeInTheirTimeAndAKeyTheyMakeGoesWithItsSlot) {
+  {
+    // A blink phase at 2.5 ms, and an Escape given up as a key at 10.2 ms.
+    ScriptedWindow window({});
+    window.ownWakes({{microseconds(2500), std::nullopt}, {microseconds(10200), 27}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, kUnboundedPolls).polls, 11u);
+    EXPECT_EQ(keys.typed, std::vector<std::uint8_t>{27});
+    EXPECT_EQ(window.ownWakesTaken(), 2);
+    EXPECT_EQ(window.time(), kStart + microseconds(10200));
+  }
+  {
+    // Own wake-ups end no turn: the wait still runs to its last slot.
+    ScriptedWindow window({});
+    window.ownWakes({{microseconds(2500), std::nullopt}, {milliseconds(4), std::nullopt}});
+    PollSleeper sleeper(kStart);
+    Keys keys;
+    EXPECT_EQ(sleeper.poll(window, keys, 5).polls, 5u);
+    EXPECT_EQ(window.ownWakesTaken(), 2);
+    EXPECT_EQ(window.sleeps(), 3);
   }
 }
 
