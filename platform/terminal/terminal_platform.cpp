@@ -21,7 +21,7 @@
 #include "platform/host/standard_output.h"
 #include "platform/host/timespec.h"
 #include "platform/key_backlog.h"
-#include "platform/pacer.h"
+#include "platform/poll_sleeper.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/kitty_graphics.h"
@@ -36,7 +36,7 @@
 namespace rivuk {
 namespace {
 
-class TerminalPlatform final : public Platform {
+class TerminalPlatform final : public Platform, private PollSleeper::Host {
  public:
   // How long the start waits for the terminal to answer what it was asked; answers that come
   // later still (a slow connection) are known to the key decoder and never become keys.
@@ -82,13 +82,19 @@ class TerminalPlatform final : public Platform {
   void present(const DisplayState& display);
   // Sends what has been queued; false while the terminal has not taken it all.
   bool sendFrame();
-  // The end of a poll at `slot`, woken at `now`.
-  PollResult finishAt(std::uint64_t slot, Clock::time_point now);
-  // The earliest of `limit` and what else wakes a sleeping poll.
-  Clock::time_point wakeTime(Clock::time_point limit) const;
-  // Sleeps until `wake` (the latest time point: no limit), input or a signal, and reads the
-  // input; false when a signal came.
-  bool sleepUntil(const DisplayState& display, Clock::time_point wake, KeyIntercept& intercept);
+  // What the sleeping poll needs of the terminal, for the turn of `turnDisplay_` and
+  // `turnIntercept_`. Its sleep reads the input as it comes, holding its keys at once.
+  Clock::time_point now() const override { return Clock::now(); }
+  bool sleepUntil(Clock::time_point until) override;
+  std::optional<Clock::time_point> oldestKeyArrival() const override { return keysSince_; }
+  void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& intercept) override;
+  bool closed() const override { return gone_; }
+  bool takeContinued() override;
+  // The Escape timeout, and the next blink phase while a blinking cell is shown.
+  Clock::time_point nextOwnWake() const override;
+  void ownWakeDue(Clock::time_point now) override;
+  // Keys have come (the oldest at `at`) that the turn's last poll takes.
+  void keysCame(Clock::time_point at);
   // Waits up to `duration` for a signal; keys stay with the terminal.
   void sleepFor(std::chrono::nanoseconds duration);
   // The cell size in pixels; true when the window size gave it, false when it is the one the
@@ -123,8 +129,15 @@ class TerminalPlatform final : public Platform {
   KeyDecoder decoder_;
   DecodedInput decoded_;
   KeyBacklog backlog_;
-  PollPacer pacer_;
+  PollSleeper sleeper_;
   Clock::time_point started_ = Clock::now();
+  const DisplayState* turnDisplay_ = nullptr;  // what the poll under way shows
+  KeyIntercept* turnIntercept_ = nullptr;      // what it shows the keys it reads
+  // When the oldest key that the turn's last poll takes came; the earliest time point for
+  // keys still held from before, which go as soon as a slot's period has begun.
+  std::optional<Clock::time_point> keysSince_;
+  bool continued_ = false;                 // continued after a stop, not yet told to the sleeper
+  bool signalled_ = false;                 // signals taken that the sleeper has not been woken for
   Clock::time_point lastLook_ = started_;  // at the terminal's input: a poll or lookForBreak
   TerminalFeatures features_;
   ProbeReplies replies_;  // the answers, at the start and later
@@ -148,7 +161,6 @@ class TerminalPlatform final : public Platform {
   bool closed_ = false;              // the terminal hung up or its input ended
   bool gone_ = false;                // its input ended: the host has ended
   Ending ending_ = Ending::None;     // what the ending signals taken so far decide
-  std::uint64_t keysArrived_ = 0;    // key events handed on, ever
   std::string consoleOutput_;        // the report or "*Break*", as written on the screen
   StandardOutput standardOutput_{kEndingWriteLimit};  // redirected: the report goes there
   bool promptHeld_ = false;          // the key prompt has held the screen for a reader
@@ -283,7 +295,6 @@ void TerminalPlatform::probe() {
       } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
         // The intercept sees it at the first poll, the keyboard's queue after it.
         backlog_.holdUnseen(*key);
-        ++keysArrived_;
       }
     }
   }
@@ -305,6 +316,7 @@ void TerminalPlatform::decode(const DisplayState& display, std::span<const std::
 }
 
 void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept) {
+  const Clock::time_point now = Clock::now();
   // Answers the start did not wait for are no keys; a cell size among them is taken.
   bool cellsChanged = false;
   for (const DecodedEvent& event : decoded_) {
@@ -314,11 +326,11 @@ void TerminalPlatform::hold(const DisplayState& display, KeyIntercept& intercept
     }
     if (const auto* key = std::get_if<KeyEvent>(&event)) {
       backlog_.take(*key, intercept);
-      ++keysArrived_;
+      keysCame(now);
     } else if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
       if (const auto cell = pressOf(display, *pointer)) {
         backlog_.take(*cell, intercept);
-        ++keysArrived_;
+        keysCame(now);
       }
     }
   }
@@ -363,8 +375,10 @@ void TerminalPlatform::hangUp() {
 void TerminalPlatform::handleSignals() {
   if (!TerminalSession::signalPending()) return;
   const SignalRequests requests = TerminalSession::takeSignals();
+  signalled_ = true;
   if (requests.resized) resize();
   if (requests.hangUp) closed_ = true;
+  if (requests.continued) continued_ = true;  // the count starts afresh
   if (requests.continued && canvas_) {
     // The modes are on again; the screen may have been drawn over while the guide was
     // stopped, and the rest of a frame cut short would start in the middle of a sequence.
@@ -434,46 +448,48 @@ bool TerminalPlatform::readInput(const DisplayState& display, KeyIntercept& inte
 PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& intercept,
                                   std::uint64_t maxPolls) {
   // Keys typed during the start come with the first poll; a break among them acts there.
-  const std::uint64_t arrived = keysArrived_ - backlog_.unseen();
+  // Keys still held from before go with the first slot whose period has begun.
   backlog_.intercept(intercept);
+  if (!backlog_.empty()) keysCame(Clock::time_point::min());
   handleSignals();
   present(display);
   if (gone_) return PollResult::ended();
+  turnDisplay_ = &display;
+  turnIntercept_ = &intercept;
+  const PollResult result = sleeper_.poll(*this, intercept, maxPolls);
+  turnDisplay_ = nullptr;
+  turnIntercept_ = nullptr;
+  return result;
+}
 
-  // Sleep until a key, a signal, or the last slot the caller lets pass; the slots slept
-  // through count as polls that found no key. Keys held back for the type-ahead queue go in
-  // one poll at a time.
-  const std::uint64_t first = pacer_.lastSlot() + 1;
-  const std::uint64_t polls = backlog_.empty() ? std::max<std::uint64_t>(maxPolls, 1) : 1;
-  const std::uint64_t last = polls > kUnboundedPolls - first ? kUnboundedPolls : first + polls - 1;
-  for (;;) {
-    const Clock::time_point now = Clock::now();
-    if (keysArrived_ != arrived) return finishAt(std::min(pacer_.slotFor(now), last), now);
-    const Clock::time_point limit = pacer_.dueAt(last);
-    if (now >= limit) {
-      decoder_.expire(now, decoded_);
-      hold(display, intercept);
-      return finishAt(last, now);
-    }
-    const Clock::time_point wake = wakeTime(limit);
-    if (now >= wake) {
-      // The Escape timeout or a blink phase.
-      decoder_.expire(now, decoded_);
-      hold(display, intercept);
-      present(display);
-      continue;
-    }
-    if (!sleepUntil(display, wake, intercept)) {
-      // A signal: news to act on at once, like a key. A continuation after a stop counts
-      // afresh, as a wake-up long after its slot.
-      const bool continued = TerminalSession::peekSignals().continued;
-      handleSignals();
-      if (gone_) return PollResult::ended();
-      const Clock::time_point woken = Clock::now();
-      return finishAt(continued ? first : std::min(pacer_.slotFor(woken), last), woken);
-    }
-    if (gone_) return PollResult::ended();
-  }
+bool TerminalPlatform::takeContinued() {
+  // The news may have come anywhere since the last look: drawing, reading input, asleep.
+  if (TerminalSession::signalPending()) handleSignals();
+  return std::exchange(continued_, false);
+}
+
+void TerminalPlatform::keysCame(Clock::time_point at) {
+  if (!keysSince_ || at < *keysSince_) keysSince_ = at;
+}
+
+void TerminalPlatform::takeKeysArrivedBy(Clock::time_point, KeyIntercept&) {
+  // The keys passed the intercept as they were read, and all came before the slot that ends
+  // the turn was due; they wait in the backlog for deliver().
+  keysSince_.reset();
+  lastLook_ = Clock::now();
+}
+
+TerminalPlatform::Clock::time_point TerminalPlatform::nextOwnWake() const {
+  Clock::time_point wake = Clock::time_point::max();
+  if (const auto escape = decoder_.deadline()) wake = *escape;
+  if (blinking_) wake = std::min(wake, started_ + nextBlinkToggle(Clock::now() - started_));
+  return wake;
+}
+
+void TerminalPlatform::ownWakeDue(Clock::time_point now) {
+  decoder_.expire(now, decoded_);
+  hold(*turnDisplay_, *turnIntercept_);
+  present(*turnDisplay_);
 }
 
 void TerminalPlatform::lookForBreak(const DisplayState& display, KeyIntercept& intercept) {
@@ -487,44 +503,33 @@ void TerminalPlatform::lookForBreak(const DisplayState& display, KeyIntercept& i
   if (!readInput(display, intercept)) hangUp();
 }
 
-PollResult TerminalPlatform::finishAt(std::uint64_t slot, Clock::time_point now) {
-  lastLook_ = now;
-  return PollResult::passed(std::max<std::uint64_t>(pacer_.take(slot, now), 1));
-}
-
-TerminalPlatform::Clock::time_point TerminalPlatform::wakeTime(Clock::time_point limit) const {
-  Clock::time_point wake = limit;
-  if (const auto escape = decoder_.deadline(); escape && *escape < wake) wake = *escape;
-  if (blinking_) {
-    const Clock::time_point toggle = started_ + nextBlinkToggle(Clock::now() - started_);
-    wake = std::min(wake, toggle);
-  }
-  return wake;
-}
-
-bool TerminalPlatform::sleepUntil(const DisplayState& display, Clock::time_point wake,
-                                  KeyIntercept& intercept) {
+bool TerminalPlatform::sleepUntil(Clock::time_point until) {
+  // Signals taken since the last sleep (while drawing, reading input) end it at once.
+  if (std::exchange(signalled_, false)) return true;
   timespec wait{};
   const timespec* timeout = nullptr;
-  if (wake != Clock::time_point::max()) {
-    wait = toTimespec(wake - Clock::now());
+  if (until != Clock::time_point::max()) {
+    wait = toTimespec(until - Clock::now());
     timeout = &wait;
   }
-  if (closed_ || backlog_.room() < kReadSize) {
-    // Nothing to read now: only a signal or the time ends the sleep.
-    return TerminalSession::wait(nullptr, 0, timeout) >= 0 || errno != EINTR;
-  }
+  // Nothing to read while the backlog has no room for a whole read: only a signal or the
+  // time ends the sleep then.
+  const bool reading = !closed_ && backlog_.room() >= kReadSize;
   pollfd pfd{session_->fd(), POLLIN, 0};
-  const int ready = TerminalSession::wait(&pfd, 1, timeout);
-  if (ready < 0) {
-    if (errno == EINTR) return false;
+  const int ready = TerminalSession::wait(reading ? &pfd : nullptr, reading ? 1 : 0, timeout);
+  // A signal that came as the sleep timed out (a stop that outlasted it, for one) is taken
+  // as the news it is, as one that interrupted the sleep.
+  if ((ready < 0 && errno == EINTR) || TerminalSession::signalPending()) {
+    handleSignals();
+    signalled_ = false;
+    return true;
+  }
+  if (!reading || ready == 0) return false;
+  if (ready < 0 || (pfd.revents & POLLIN) == 0 || !readInput(*turnDisplay_, *turnIntercept_)) {
     hangUp();
     return true;
   }
-  if (ready > 0 && ((pfd.revents & POLLIN) != 0 ? !readInput(display, intercept) : true)) {
-    hangUp();
-  }
-  return true;
+  return false;
 }
 
 void TerminalPlatform::consoleWritten(std::string_view bytes) { consoleOutput_ += bytes; }

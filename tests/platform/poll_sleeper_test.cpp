@@ -36,10 +36,13 @@ class ScriptedWindow final : public PollSleeper::Host {
   void busyUntil(Clock::time_point until) { now_ = std::max(now_, until); }
   // Every sleep that times out wakes this much late (a loaded machine, a suspended process).
   void oversleepBy(Clock::duration late) { oversleep_ = late; }
-  // The process is stopped from `from` to `to` (after kStart), and continued then.
-  void stopped(Clock::duration from, Clock::duration to) {
+  // The process is stopped from `from` to `to` (after kStart), and continued then. A sleep
+  // whose time came while it was stopped ends at `to`, woken by the continuation, or, where
+  // `timesOut`, as timed out with the continuation's news to be found afterwards.
+  void stopped(Clock::duration from, Clock::duration to, bool timesOut = false) {
     frozenFrom_ = kStart + from;
     frozenTo_ = kStart + to;
+    frozenTimesOut_ = timesOut;
     addHappening({to, What::Continue});
   }
   // The host's own wake-ups, after kStart; each that makes a key makes it then.
@@ -62,7 +65,15 @@ class ScriptedWindow final : public PollSleeper::Host {
     ++sleeps_;
     if (until == Clock::time_point::max()) sleptWithoutLimit_ = true;
     Clock::time_point woken = until == Clock::time_point::max() ? until : until + oversleep_;
-    if (woken >= frozenFrom_ && woken < frozenTo_) woken = frozenTo_;  // asleep when stopped
+    if (woken >= frozenFrom_ && woken < frozenTo_) {  // asleep when stopped
+      woken = frozenTo_;
+      if (frozenTimesOut_) {
+        now_ = woken;
+        happen();
+        news_ = false;
+        return false;
+      }
+    }
     if (next_ < script_.size() && kStart + script_[next_].at <= woken) {
       now_ = std::max(now_, kStart + script_[next_].at);
       happen();
@@ -138,6 +149,7 @@ class ScriptedWindow final : public PollSleeper::Host {
   Clock::duration oversleep_{};
   Clock::time_point frozenFrom_ = Clock::time_point::max();
   Clock::time_point frozenTo_ = Clock::time_point::max();
+  bool frozenTimesOut_ = false;
   std::vector<std::pair<Clock::time_point, std::optional<std::uint8_t>>> ownWakes_;
   int ownWakesTaken_ = 0;
   int sleeps_ = 0;
@@ -342,29 +354,34 @@ TEST(PollSleeper, AContinuationCountsAfreshWhereverTheStopLanded) {
     milliseconds from;
     milliseconds to;
     bool busy;  // the guide was drawing (not asleep in a poll) when the stop landed
+    bool timesOut;  // the sleep it cut short ends as timed out, the continuation found after
     // How long after the continuation the wait runs out: asking for every slot left at once,
     // and asking for one at a time.
     milliseconds left;
     milliseconds leftOneAtATime;
   };
   const Case cases[] = {
-      {"while drawing, before the sleep", milliseconds(100), milliseconds(600), true,
+      {"while drawing, before the sleep", milliseconds(100), milliseconds(600), true, false,
        milliseconds(1499), milliseconds(1499)},
-      {"while drawing, for 2 s", milliseconds(100), milliseconds(2100), true, milliseconds(1499),
-       milliseconds(1499)},
-      {"during the sleep", milliseconds(300), milliseconds(800), false, milliseconds(1499),
+      {"while drawing, for 2 s", milliseconds(100), milliseconds(2100), true, false,
+       milliseconds(1499), milliseconds(1499)},
+      {"during the sleep", milliseconds(300), milliseconds(800), false, false, milliseconds(1499),
        milliseconds(1200)},
-      {"during the sleep, for 2 s", milliseconds(300), milliseconds(2300), false,
+      {"during the sleep, for 2 s", milliseconds(300), milliseconds(2300), false, false,
        milliseconds(1499), milliseconds(1200)},
-      {"after the limit slot fell due", milliseconds(1500), milliseconds(2000), false,
+      {"during the sleep, which times out", milliseconds(300), milliseconds(2300), false, true,
+       milliseconds(1499), milliseconds(1200)},
+      {"after the limit slot fell due", milliseconds(1500), milliseconds(2000), false, false,
        milliseconds(1499), milliseconds(0)},
       {"after the limit slot fell due, for 2 s", milliseconds(1500), milliseconds(3500), false,
-       milliseconds(1499), milliseconds(0)},
+       false, milliseconds(1499), milliseconds(0)},
+      {"after the limit slot fell due, the sleep timing out", milliseconds(1500),
+       milliseconds(2000), false, true, milliseconds(1499), milliseconds(0)},
   };
   for (const Case& c : cases) {
     for (const bool oneAtATime : {false, true}) {
       ScriptedWindow window({});
-      window.stopped(c.from, c.to);
+      window.stopped(c.from, c.to, c.timesOut);
       if (c.busy) window.busyUntil(kStart + c.to);
       PollSleeper sleeper(kStart);
       const WaitEnd end = countedWait(sleeper, window, 1500, oneAtATime);
