@@ -34,8 +34,9 @@ std::optional<int> answerHelpOrVersion(int argc, char** argv, const ProgramInfo&
     if (!isHelpOrVersion(arg)) continue;
     if (argc == 2) return writeOut(program, arg == "--help" ? program.usage : versionText(program));
     const int other = i == 1 ? 2 : 1;
-    return wrongArgument(program, "\"" + std::string(argv[other]) + "\" given with " +
-                                      std::string(arg) + ", which takes no other argument");
+    std::string what = "\"";
+    what.append(argv[other]).append("\" given with ").append(arg);
+    return wrongArgument(program, what + ", which takes no other argument");
   }
   return std::nullopt;
 }
