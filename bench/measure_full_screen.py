@@ -1,8 +1,9 @@
 """Measures the window display full screen under Xvfb at 1920 x 1080 (no window manager: the
 window covers the screen) against a bare Xlib window through the same probe, in the same run:
-the time from a key typed (XTest) to the frame it brings, seen as a pixel that tells the two
-screens apart taking the new screen's colour (read straight from the X server); and the
-guide's resident memory, full screen and in a window.
+the time from a key typed (XTest) to the frame it brings, seen as the last pixel (in reading
+order) that tells the two screens apart taking the new screen's colour (read straight from
+the X server); and the guide's resident memory, full screen and in a window. The guide goes
+from a category menu to an information screen ("2") and back (a blank).
 
 The bare window (bench/bare_x_window.py) covers the screen too and answers each key with one
 XPutImage of the whole window. The goal: at most 1.5 times the bare window's time, and under
@@ -30,11 +31,15 @@ RATIO_GOAL = 1.5
 RESIDENT_GOAL_MIB = 20.0
 
 
+class Unanswered(Exception):
+    """The screen never showed what a key was to bring."""
+
+
 def wait_until(test, timeout=10.0):
     end = time.monotonic() + timeout
     while not test():
         if time.monotonic() > end:
-            raise RuntimeError("the screen never showed what was awaited")
+            raise Unanswered()
     return time.monotonic()
 
 
@@ -46,9 +51,10 @@ def window_of(display, name):
 
 
 def telling_point(pixels, before, after):
-    """A point of the screen whose colour differs between two grabs of the root, and its
-    colour in `after`."""
-    for i in range(0, len(after), 4 * 97):
+    """The last point of the screen (in reading order, sampled) whose colour differs between
+    two grabs of the root, and its colour in `after`: a frame counts as presented once all of
+    it has come, and an image is drawn from the top down."""
+    for i in range((len(after) // 4 - 1) // 97 * 97 * 4, -1, -4 * 97):
         if before[i:i + 4] != after[i:i + 4]:
             value = int.from_bytes(after[i:i + 4], "little")
             point = (i // 4 % SCREEN[0], i // 4 // SCREEN[0])
@@ -66,31 +72,36 @@ def settled(pixels, seconds=0.3):
     return last
 
 
-def key_times(pixels, window, keys_there, keys_back, rounds):
-    """Milliseconds from the last key of `keys_there` to its frame, over `rounds` rounds;
-    `keys_back` brings the first screen back."""
+def key_times(pixels, window, there, back, rounds):
+    """Milliseconds from the key `there` to its frame, over `rounds` rounds (the key `back`
+    brings the first screen back), and how many keys went unanswered: a key the screen does
+    not answer within two seconds is typed again, and counted."""
     first = settled(pixels)
-    for key in keys_there:
-        pixels.key(key, window)
+    pixels.key(there, window)
     second = settled(pixels)
-    there, there_colour = telling_point(pixels, first, second)
-    back, back_colour = telling_point(pixels, second, first)
-    for key in keys_back:
-        pixels.key(key, window)
-    wait_until(lambda: pixels.pixel(*back) == back_colour)
+    there_point, there_colour = telling_point(pixels, first, second)
+    back_point, back_colour = telling_point(pixels, second, first)
+    lost = 0
+
+    def typed(key, point, colour):
+        nonlocal lost
+        for _ in range(3):
+            pressed = time.monotonic()
+            pixels.key(key, window)
+            try:
+                return wait_until(lambda: pixels.pixel(*point) == colour, 2.0) - pressed
+            except Unanswered:
+                lost += 1
+        raise Unanswered()
+
+    typed(back, back_point, back_colour)
     times = []
     for _ in range(rounds):
-        for key in keys_there[:-1]:
-            pixels.key(key, window)
         time.sleep(0.05)
-        pressed = time.monotonic()
-        pixels.key(keys_there[-1], window)
-        times.append((wait_until(lambda: pixels.pixel(*there) == there_colour) - pressed) * 1000)
-        for key in keys_back:
-            pixels.key(key, window)
-        wait_until(lambda: pixels.pixel(*back) == back_colour)
+        times.append(typed(there, there_point, there_colour) * 1000)
         time.sleep(0.05)
-    return times
+        typed(back, back_point, back_colour)
+    return times, lost
 
 
 def resident_mib(pid):
@@ -109,7 +120,10 @@ def measure_bare(display, pixels, rounds):
         window = None
         while window is None:
             window = window_of(display, "^bare$")
-        return key_times(pixels, window, ["space"], ["space"], rounds)
+        times, lost = key_times(pixels, window, "space", "space", rounds)
+        if lost:
+            print(f"bare Xlib window: {lost} keys went unanswered and were typed again")
+        return times
     finally:
         bare.terminate()
         bare.wait()
@@ -129,13 +143,18 @@ def measure_guide(rivuk, folder, display, pixels, rounds, windowed):
                 raise RuntimeError("the guide ended")
             window = window_of(display, "^RIVUK$")
         time.sleep(0.5)
-        pixels.key("space", window)
+        for key in ("space", "7", "Return"):  # to the category menu of CHANNEL BASS
+            pixels.key(key, window)
+            time.sleep(0.2)
         settled(pixels)
         resident = resident_mib(guide.pid)
         if windowed:
             return None, resident
-        # "7" is typed blind; Enter brings the category menu, "4" the species menu back.
-        return key_times(pixels, window, ["7", "Return"], ["4"], rounds), resident
+        # "2" brings the information screen, any key the category menu back.
+        times, lost = key_times(pixels, window, "2", "space", rounds)
+        if lost:
+            print(f"window, full screen: {lost} keys went unanswered and were typed again")
+        return times, resident
     finally:
         guide.terminate()
         guide.wait()
