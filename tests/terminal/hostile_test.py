@@ -67,6 +67,16 @@ def start_at_title(work, **options):
     return job
 
 
+def answer_prompt(job):
+    """Answers the key prompt: keys typed during the pause before it are dropped, so the key
+    goes again every tenth of a second until the guide ends (LIMIT at most)."""
+    deadline = time.monotonic() + LIMIT
+    while time.monotonic() < deadline:
+        job.send(b"x")
+        if job.wait(0.1) is not None:
+            return
+
+
 def flood(job, repaints=40):
     """Makes the guide draw its whole screen again and again, without reading any of it."""
     for i in range(repaints):
@@ -239,9 +249,9 @@ def not_a_regular_file(name, kind):
             check(f"{how}: the report", job.read_until(b"Path/File access error", LIMIT))
             check(f"{how}: the key prompt within {LIMIT:.0f} s",
                   job.read_until(b"system", LIMIT - (time.monotonic() - started)))
-            time.sleep(0.4)
-            job.send(b"x")
-            status = ended(how, job, time.monotonic())
+            answered = time.monotonic()
+            answer_prompt(job)
+            status = ended(how, job, answered)
             check(f"{how}: exit status 75", exit_code(status) == 75, f"status {exit_code(status)}")
             restored(how, job)
         finally:

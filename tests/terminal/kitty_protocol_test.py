@@ -45,16 +45,18 @@ def kitty_terminal(work):
     term.send(b"\x1b[57362;5u")  # Ctrl+Pause
     check("Ctrl+Pause stops the guide", term.read_until(b"*Break*"))
     check("the key prompt follows", term.read_until(b"system"))
-    time.sleep(0.4)
-    term.send(b"x")
-    term.read_until(b"\x00", seconds=2)  # whatever comes until the end
+    # Keys typed during the pause before the prompt are dropped: the key goes again every
+    # tenth of a second until the guide ends, reading what it writes meanwhile.
     status = None
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
+        term.send(b"x")
+        term.read_until(b"\x00", seconds=0.1)
         done, status = os.waitpid(pid, os.WNOHANG)
         if done:
             break
-        time.sleep(0.02)
+        status = None
+    term.read_until(b"\x00", seconds=0.2)  # whatever came last
     check("the guide ends with status 0", status is not None and os.waitstatus_to_exitcode(status) == 0)
     tail = term.output[term.output.rfind(b"system"):]
     check("the keyboard protocol is turned off again", b"\x1b[<u" in tail)

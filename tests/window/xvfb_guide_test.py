@@ -56,12 +56,15 @@ def run_guide(env):
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
-def ended(process, timeout_s=15):
+def ended(process, timeout_s=15, kill=True):
+    """The exit status once the process ends within `timeout_s`, else None (and it is
+    killed, unless `kill` is false)."""
     try:
         return process.wait(timeout=timeout_s)
     except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
+        if kill:
+            process.kill()
+            process.wait()
         return None
 
 
@@ -132,8 +135,12 @@ try:
         image, wrong = wait_for_screen(window, expected_pixels("ctrl+break"))
         check("Ctrl+Pause writes *Break* and the prompt over the picture", wrong == 0,
               f"{wrong} pixels differ")
-        time.sleep(0.5)  # the pause before the prompt takes keys
-        window.keys("x")
+        # Keys typed during the pause before the prompt are dropped: the key goes again until
+        # the program ends.
+        for _ in range(100):
+            window.keys("x")
+            if ended(guide, 0.2, kill=False) is not None:
+                break
         check("a key at the prompt ends the program with exit code 0", ended(guide) == 0)
     else:
         check("the window opens again", False)
