@@ -198,6 +198,17 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('a data file the server refuses is "Path/File access error"', async () => {
+    server.refused.add('SPRTTITL.PIC');
+    try {
+      const {context, page} = await web.openGuide(browser, server.url);
+      await waitForText(page, 'Path/File access error');
+      await context.close();
+    } finally {
+      server.refused.clear();
+    }
+  });
+
   test('after a break and its key, the page says so and starts the guide again', async () => {
     const {context, page} = await web.openGuide(browser, server.url);
     await waitForText(page, TITLE);

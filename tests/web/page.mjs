@@ -24,15 +24,22 @@ const TYPES = {
 };
 
 // A copy of the page's folder, served on 127.0.0.1 at a port of the system's choosing.
-// `files` is the folder served: change or remove a data file there to change the server's.
+// `files` is the folder served: change or remove a data file there to change the server's;
+// a name put in `refused` is refused (403).
 export async function servePage(folder = webDir) {
   const files = fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-web-'));
   fs.cpSync(folder, files, {recursive: true});
   const requests = [];
+  const refused = new Set();  // names answered with 403 Forbidden
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) ||
                  'index.html';
     requests.push(name);
+    if (refused.has(name)) {
+      response.writeHead(403, {'Content-Type': 'text/plain'});
+      response.end('forbidden');
+      return;
+    }
     const file = path.join(files, path.normalize(name));
     if (!file.startsWith(files + path.sep) || !fs.existsSync(file) ||
         !fs.statSync(file).isFile()) {
@@ -54,6 +61,7 @@ export async function servePage(folder = webDir) {
     url: `http://127.0.0.1:${server.address().port}/`,
     files,
     requests,
+    refused,
     async stop() {
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(resolve));
