@@ -41,6 +41,7 @@ HOST_HEADERS = {
     "ncurses": {"platform/terminal"},
     "curses.h": {"platform/terminal"},
     "png.h": {"tools/picture"},
+    "zlib.h": {"platform/terminal"},
     "ft2build.h": {"platform/render"},
     "freetype": {"platform/render"},
     "emscripten": {"platform/web"},
