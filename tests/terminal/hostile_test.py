@@ -431,8 +431,7 @@ def every_standard_stream_closed(work):
         streams = [os.readlink(f"/proc/{job.pid}/fd/{n}") for n in range(3)]
         check(f"{how}: the three standard streams are /dev/null, no file of the guide's own",
               streams == ["/dev/null"] * 3, f"{streams}")
-        job.signal(signal.SIGINT)
-        job.signal(signal.SIGINT)
+        job.signal(signal.SIGINT)  # the break: standard input is /dev/null, so no prompt
         status = ended(how, job, time.monotonic())
         check(f"{how}: exit status 0", exit_code(status) == 0, f"status {exit_code(status)}")
         restored(how, job)
