@@ -150,11 +150,16 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  rivuk_web_viewport_width: function() { return document.documentElement.clientWidth; },
-  rivuk_web_viewport_height: function() { return document.documentElement.clientHeight; },
+  // The viewport in device pixels, so that every pixel of the canvas is one of the screen's.
+  rivuk_web_viewport_width: function() {
+    return Math.floor(document.documentElement.clientWidth * (window.devicePixelRatio || 1));
+  },
+  rivuk_web_viewport_height: function() {
+    return Math.floor(document.documentElement.clientHeight * (window.devicePixelRatio || 1));
+  },
 
-  // Puts a frame of RGBA pixels on the canvas at its own size where the viewport holds it,
-  // shrunk smoothly to fit where it does not, with the border colour around it.
+  // Puts a frame of RGBA pixels on the canvas, each one device pixel where the viewport holds
+  // it, shrunk smoothly to fit where it does not, with the border colour around it.
   rivuk_web_present__deps: ['$RivukPage'],
   rivuk_web_present: function(pixels, width, height, border) {
     var page = RivukPage;
@@ -165,10 +170,11 @@ mergeInto(LibraryManager.library, {
     }
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     page.context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    var room = Math.min(document.documentElement.clientWidth / width,
-                        document.documentElement.clientHeight / height, 1);
-    canvas.style.width = Math.floor(width * room) + 'px';
-    canvas.style.height = Math.floor(height * room) + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    var room = Math.min(document.documentElement.clientWidth * ratio / width,
+                        document.documentElement.clientHeight * ratio / height, 1);
+    canvas.style.width = (width * room / ratio) + 'px';
+    canvas.style.height = (height * room / ratio) + 'px';
     canvas.classList.toggle('shrunk', room < 1);
     document.body.style.backgroundColor = '#' + (0x1000000 + border).toString(16).slice(1);
   },

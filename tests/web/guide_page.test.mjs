@@ -156,6 +156,19 @@ describe('the page', () => {
     await context.close();
   });
 
+  test('on a screen of two device pixels a pixel, the canvas is drawn in device pixels',
+       async () => {
+    const context = await browser.newContext({viewport: {width: 640, height: 480},
+                                              deviceScaleFactor: 2});
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForText(page, TITLE);
+    await page.keyboard.press('Space');
+    await waitForText(page, SPECIES_MENU);
+    await web.waitForPicture(page, web.nativeScreenshot('space', 4));
+    await context.close();
+  });
+
   test('below 320 x 240 the canvas is shrunk to fit, smoothly', async () => {
     const {context, page} = await web.openGuide(browser, server.url, 200, 160);
     await waitForText(page, TITLE);

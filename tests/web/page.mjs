@@ -89,8 +89,7 @@ export async function launchBrowser() {
     executablePath: process.env.RIVUK_CHROMIUM || chromiumOnPath(),
     headless: true,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--force-color-profile=srgb',
-           '--force-device-scale-factor=1'],
+           '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
   });
 }
 
