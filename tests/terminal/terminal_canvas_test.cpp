@@ -75,8 +75,9 @@ TEST(TerminalCanvas, BlanksAreErasedWhateverForegroundTheyHad) {
   EXPECT_NE(canvas->update().find('A'), std::string::npos);
 }
 
-// An xterm-256color terminal as far as the canvas drives it: cursor moves, erasing in the
-// background in force, colours, repeats, and the wrap that waits after the last column.
+// An xterm-256color terminal (or the Linux console, with its eight colours and bold) as far as
+// the canvas drives it: cursor moves, erasing in the background in force, colours, bold,
+// repeats, and the wrap that waits after the last column.
 class Xterm {
  public:
   explicit Xterm(TerminalSize size)
@@ -91,11 +92,15 @@ class Xterm {
     char32_t glyph = U' ';
     int foreground = -1;
     int background = -1;
+    bool bold = false;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
   Shown at(int row, int column) const {
     Shown shown = cells_[static_cast<std::size_t>(row * size_.columns + column)];
-    if (shown.glyph == U' ' || shown.glyph == U'\u00a0') shown.foreground = -1;
+    if (shown.glyph == U' ' || shown.glyph == U'\u00a0') {
+      shown.foreground = -1;
+      shown.bold = false;
+    }
     return shown;
   }
 
@@ -116,6 +121,7 @@ class Xterm {
       case U'\r': column_ = 0; return;
       case U'\n': row_ = std::min(row_ + 1, size_.rows - 1); return;
       case U'\b': column_ = std::max(column_ - 1, 0); return;
+      case U'\x0f': return;  // back to the first character set
       default: put(c);
     }
   }
@@ -124,7 +130,7 @@ class Xterm {
       column_ = 0;
       row_ = std::min(row_ + 1, size_.rows - 1);
     }
-    cells_[static_cast<std::size_t>(row_ * size_.columns + column_)] = {c, fg_, bg_};
+    cells_[static_cast<std::size_t>(row_ * size_.columns + column_)] = {c, fg_, bg_, bold_};
     last_ = c;
     ++column_;
   }
@@ -154,11 +160,11 @@ class Xterm {
         for (int i = 0; i < arg(0, 1); ++i) put(last_);
         break;
       case 'J':
-        for (Shown& cell : cells_) cell = {U' ', fg_, bg_};
+        for (Shown& cell : cells_) cell = {U' ', fg_, bg_, false};
         break;
       case 'K':
         for (int c = std::min(column_, size_.columns - 1); c < size_.columns; ++c)
-          cells_[static_cast<std::size_t>(row_ * size_.columns + c)] = {U' ', fg_, bg_};
+          cells_[static_cast<std::size_t>(row_ * size_.columns + c)] = {U' ', fg_, bg_, false};
         break;
       case 'm': sgr(p); break;
       default: ADD_FAILURE() << "a sequence this terminal does not know: " << text << final;
@@ -167,8 +173,11 @@ class Xterm {
   void sgr(const std::vector<int>& p) {
     for (std::size_t i = 0; i < p.size(); ++i) {
       const int n = std::max(p[i], 0);
-      if (n == 0)
+      if (n == 0) {
         fg_ = bg_ = -1;
+        bold_ = false;
+      } else if (n == 1)
+        bold_ = true;
       else if (n == 39)
         fg_ = -1;
       else if (n == 49)
@@ -193,6 +202,7 @@ class Xterm {
   int column_ = 0;
   int fg_ = -1;
   int bg_ = -1;
+  bool bold_ = false;
   char32_t last_ = U' ';
 };
 
@@ -211,7 +221,7 @@ TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t 
     const auto pick = random() % 4;
     cell.glyph = kGlyphs[random() % std::size(kGlyphs)];
     cell.background = pick == 0 ? 3 : 1;
-    cell.foreground = static_cast<std::uint8_t>(pick == 1 ? 14 : 15);
+    cell.foreground = static_cast<std::uint8_t>(pick == 1 ? 14 : pick == 2 ? 7 : 15);
   }
   return frame;
 }
@@ -219,10 +229,18 @@ TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t 
 TEST(TerminalCanvas, WhatItSendsBringsTheTerminalToEachFrame) {
   // Frames that change a few cells, many, the border and the size, one after the other; the
   // terminal must show each exactly, blanks in any foreground.
+  struct Case {
+    const char* term;
+    ColorDepth depth;
+    TerminalSize size;
+  };
+  const Case cases[] = {{"xterm-256color", ColorDepth::Sixteen, {25, 40}},
+                        {"xterm-256color", ColorDepth::Sixteen, {30, 81}},
+                        {"xterm-256color", ColorDepth::Sixteen, {60, 200}},
+                        {"linux", ColorDepth::Eight, {30, 81}}};
   std::mt19937 random(7);
-  for (const TerminalSize size :
-       {TerminalSize{25, 40}, TerminalSize{30, 81}, TerminalSize{60, 200}}) {
-    const auto canvas = openCanvas("xterm-256color", size);
+  for (const auto& [term, depth, size] : cases) {
+    const auto canvas = openCanvas(term, size);
     ASSERT_TRUE(canvas);
     Xterm xterm(size);
     TerminalFrame frame = randomFrame(random, size, 1);
@@ -240,13 +258,15 @@ TEST(TerminalCanvas, WhatItSendsBringsTheTerminalToEachFrame) {
       for (int row = 0; row < size.rows; ++row) {
         for (int column = 0; column < size.columns; ++column) {
           const FrameCell& cell = std::as_const(frame).at(row, column);
-          const TerminalColors colors =
-              terminalColorsFor(cell.foreground, cell.background, ColorDepth::Sixteen);
-          Xterm::Shown wanted{cell.glyph, colors.foreground, colors.background};
-          if (cell.glyph == U' ' || cell.glyph == U'\u00a0') wanted.foreground = -1;
+          const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth);
+          Xterm::Shown wanted{cell.glyph, colors.foreground, colors.background, colors.bold};
+          if (cell.glyph == U' ' || cell.glyph == U'\u00a0') {
+            wanted.foreground = -1;
+            wanted.bold = false;
+          }
           ASSERT_EQ(xterm.at(row, column), wanted)
-              << "size " << size.columns << " x " << size.rows << ", round " << round << ", cell "
-              << row << ", " << column;
+              << term << " " << size.columns << " x " << size.rows << ", round " << round
+              << ", cell " << row << ", " << column;
         }
       }
     }
