@@ -56,7 +56,9 @@ class MeasuredPlatform final : public Platform {
   void writeStandardOutput(std::string_view bytes) override { inner_.writeStandardOutput(bytes); }
   void pause(const DisplayState& d, std::chrono::milliseconds t) override { inner_.pause(d, t); }
   bool consoleClosed() const override { return false; }
-  void restoreStartMode(const DisplayState& d) override { inner_.restoreStartMode(d); }
+  void restoreStartMode(const DisplayState& d, std::string_view report) override {
+    inner_.restoreStartMode(d, report);
+  }
 
   Memory before{}, after{};
 

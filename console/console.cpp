@@ -47,7 +47,7 @@ void Console::endOnBreak() {
 void Console::writeStandardOutput(std::string_view bytes) {
   if (platform_.standardOutputIsConsole()) {
     output_.write(bytes);
-    platform_.consoleWritten(bytes);
+    shownOutput_ += bytes;
   } else {
     platform_.writeStandardOutput(bytes);
   }
@@ -68,7 +68,8 @@ int Console::endProgram(const ProgramEnding& ending) {
     waitForPromptKey();
     output_.write("\r\n");
   }
-  platform_.restoreStartMode(display_);
+  // What no prompt held for someone to read goes with the display back to the back-end.
+  platform_.restoreStartMode(display_, interactive ? std::string_view{} : shownOutput_);
   display_.mode = DisplayMode::Host;
   ++display_.version;
   return ending.exitStatus();

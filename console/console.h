@@ -98,6 +98,7 @@ class Console {
   GraphicsScreen graphics_{display_, &taps_};
   Keyboard keyboard_{&taps_};
   ConsoleOutput output_{display_};
+  std::string shownOutput_;        // console output written on the display: the report, "*Break*"
   std::uint64_t pollsPassed_ = 0;  // polls the platform let pass that pollKey has not handed out
 };
 

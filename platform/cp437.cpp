@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include "platform/utf8.h"
+
 namespace rivuk {
 
 const std::array<char32_t, 256> kCp437Glyphs = {
@@ -33,6 +35,23 @@ std::optional<std::uint8_t> cp437ForTyped(char32_t c) {
     if (kCp437Glyphs[code] == c) return static_cast<std::uint8_t>(code);
   }
   return std::nullopt;
+}
+
+std::string consoleTextUtf8(std::string_view bytes, std::string_view lineEnd) {
+  std::string out;
+  std::size_t lineEnds = 0;  // line ends waiting for text after them
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      if (!out.empty()) ++lineEnds;
+      continue;
+    }
+    for (; lineEnds > 0; --lineEnds) out += lineEnd;
+    appendUtf8(out, glyphFor(static_cast<std::uint8_t>(c)));
+  }
+  if (!out.empty()) out += lineEnd;
+  return out;
 }
 
 }  // namespace rivuk

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace rivuk {
 
@@ -20,5 +22,10 @@ inline char32_t glyphFor(std::uint8_t code) { return kCp437Glyphs[code]; }
 // theirs, and the no-break space as 255. Control characters, the symbols the PC showed for
 // control codes, and anything code page 437 lacks give nullopt.
 std::optional<std::uint8_t> cp437ForTyped(char32_t character);
+
+// Console output (code page 437 codes, CR and LF) as UTF-8 text of its own, to be written where
+// it stays once the display has gone: the glyphs of its codes, each line end (CR LF, or a
+// lone CR or LF) as `lineEnd`, none before the text and one after it.
+std::string consoleTextUtf8(std::string_view bytes, std::string_view lineEnd);
 
 }  // namespace rivuk

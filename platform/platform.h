@@ -78,11 +78,6 @@ class Platform {
   // Bytes written to standard output when it is redirected away from the console.
   virtual void writeStandardOutput(std::string_view bytes) = 0;
 
-  // Console output written at the display's cursor (the report, "*Break*", the key prompt).
-  // A back-end whose display may be given back before anyone has read it there (no prompt
-  // held it) can show it again where it stays.
-  virtual void consoleWritten(std::string_view bytes) { (void)bytes; }
-
   // A short fixed pause, showing `display` meanwhile (the pause before the key prompt).
   virtual void pause(const DisplayState& display, std::chrono::milliseconds duration) = 0;
 
@@ -100,7 +95,10 @@ class Platform {
   virtual int endingSignal() const { return 0; }
 
   // The end of the program: give the host display back as it was at the start.
-  virtual void restoreStartMode(const DisplayState& display) = 0;
+  // `unreadReport` is the console output (the report, "*Break*") that the display showed and
+  // no key prompt held for someone to read; a back-end whose display goes with the ending
+  // shows it again where it stays. Empty where a prompt held it.
+  virtual void restoreStartMode(const DisplayState& display, std::string_view unreadReport) = 0;
 };
 
 }  // namespace rivuk

@@ -58,8 +58,10 @@ void HeadlessPlatform::pause(const DisplayState&, std::chrono::milliseconds dura
   paused_ += duration;
 }
 
-void HeadlessPlatform::restoreStartMode(const DisplayState& display) {
+void HeadlessPlatform::restoreStartMode(const DisplayState& display,
+                                        std::string_view unreadReport) {
   finalDisplay_ = display;
+  unreadReport_ = unreadReport;
   restored_ = true;
 }
 

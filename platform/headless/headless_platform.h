@@ -33,7 +33,7 @@ class HeadlessPlatform final : public Platform {
   void writeStandardOutput(std::string_view bytes) override;
   void pause(const DisplayState&, std::chrono::milliseconds duration) override;
   bool consoleClosed() const override { return closed_; }
-  void restoreStartMode(const DisplayState& display) override;
+  void restoreStartMode(const DisplayState& display, std::string_view unreadReport) override;
 
   // Settings a test may change before the run.
   void setCanShowGraphics(bool value) { graphics_ = value; }
@@ -56,6 +56,8 @@ class HeadlessPlatform final : public Platform {
   bool restored() const { return restored_; }
   // The display as it was just before the start mode was restored.
   const DisplayState& finalDisplay() const { return finalDisplay_; }
+  // The report that the restore was handed, as no prompt held it for a reader.
+  const std::string& unreadReport() const { return unreadReport_; }
 
  private:
   std::vector<ScriptedKey> script_;
@@ -74,6 +76,7 @@ class HeadlessPlatform final : public Platform {
   bool onePollAtATime_ = false;
   bool restored_ = false;
   DisplayState finalDisplay_;
+  std::string unreadReport_;
 };
 
 }  // namespace rivuk

@@ -23,22 +23,6 @@ void newLine(std::string& out, TeletypePosition& written) {
 
 }  // namespace
 
-std::string consoleLine(std::string_view bytes) {
-  while (!bytes.empty() && (bytes.front() == '\r' || bytes.front() == '\n')) {
-    bytes.remove_prefix(1);
-  }
-  std::string out;
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n') {
-      out += c;
-    } else {
-      appendUtf8(out, glyphFor(static_cast<std::uint8_t>(c)));
-    }
-  }
-  if (!out.empty() && !out.ends_with("\r\n")) out += "\r\n";
-  return out;
-}
-
 std::string teletypeUpdate(const DisplayState& display, TeletypePosition& written, int wrapAt) {
   std::string out;
   const int lastRow = std::clamp(display.cursorRow, 1, DisplayState::kRows);

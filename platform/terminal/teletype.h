@@ -9,7 +9,6 @@
 // line, blanks at the ends of lines left out.
 
 #include <string>
-#include <string_view>
 
 #include "platform/display_state.h"
 
@@ -27,9 +26,5 @@ struct TeletypePosition {
 // them. `wrapAt` is the terminal's width where it does not wrap at its right edge itself,
 // 0 where it does.
 std::string teletypeUpdate(const DisplayState& display, TeletypePosition& written, int wrapAt);
-
-// Console output (code page 437 codes, CR and LF) as a line of its own on the terminal's
-// screen: the glyphs in UTF-8, line ends kept, none before it, one after it.
-std::string consoleLine(std::string_view bytes);
 
 }  // namespace rivuk

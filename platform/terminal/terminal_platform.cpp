@@ -16,6 +16,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/cp437.h"
 #include "platform/display_rules.h"
 #include "platform/ending_rule.h"
 #include "platform/host/standard_output.h"
@@ -67,11 +68,10 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   bool standardInputIsConsole() const override;
   bool standardOutputIsConsole() const override;
   void writeStandardOutput(std::string_view bytes) override;
-  void consoleWritten(std::string_view bytes) override;
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override;
   bool consoleClosed() const override;
   int endingSignal() const override;
-  void restoreStartMode(const DisplayState& display) override;
+  void restoreStartMode(const DisplayState& display, std::string_view unreadReport) override;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -116,7 +116,8 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   std::optional<GridPress> pressOf(const DisplayState& display, const PointerEvent& pointer) const;
   void hangUp();
   bool blinkVisible(Clock::time_point now) const;
-  void restoreTerminal() noexcept;
+  // Gives the terminal back; `unreadReport` is written again once its screen is back.
+  void restoreTerminal(std::string_view unreadReport = {}) noexcept;
 
   std::unique_ptr<TerminalSession> session_;
   TerminalWriter writer_;
@@ -161,9 +162,7 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   bool closed_ = false;              // the terminal hung up or its input ended
   bool gone_ = false;                // its input ended: the host has ended
   Ending ending_ = Ending::None;     // what the ending signals taken so far decide
-  std::string consoleOutput_;        // the report or "*Break*", as written on the screen
   StandardOutput standardOutput_{kEndingWriteLimit};  // redirected: the report goes there
-  bool promptHeld_ = false;          // the key prompt has held the screen for a reader
   bool restored_ = false;
 };
 
@@ -532,10 +531,7 @@ bool TerminalPlatform::sleepUntil(Clock::time_point until) {
   return false;
 }
 
-void TerminalPlatform::consoleWritten(std::string_view bytes) { consoleOutput_ += bytes; }
-
 void TerminalPlatform::pause(const DisplayState& display, std::chrono::milliseconds duration) {
-  promptHeld_ = true;  // the pause comes only before the key prompt
   present(display);
   const Clock::time_point end = Clock::now() + duration;
   // Keys typed meanwhile stay with the terminal for the next poll.
@@ -605,13 +601,14 @@ bool TerminalPlatform::sendFrame() {
   return false;
 }
 
-void TerminalPlatform::restoreStartMode(const DisplayState& display) {
+void TerminalPlatform::restoreStartMode(const DisplayState& display,
+                                        std::string_view unreadReport) {
   // On a terminal without colour the console output stays: its last line end too.
   if (!canvas_ && !restored_) writer_.send(teletypeUpdate(display, teletype_, teletypeWrap_));
-  restoreTerminal();
+  restoreTerminal(unreadReport);
 }
 
-void TerminalPlatform::restoreTerminal() noexcept {
+void TerminalPlatform::restoreTerminal(std::string_view unreadReport) noexcept {
   if (restored_) return;
   restored_ = true;
   const Clock::time_point deadline = Clock::now() + kEndingWriteLimit;
@@ -620,7 +617,7 @@ void TerminalPlatform::restoreTerminal() noexcept {
     std::string out = canvas_->cursorTo(canvas_->size().rows - 1, 0) + modesOff_;
     // Leaving the alternate screen takes the report away with it: where no prompt held it
     // for someone to read, it is written again on the terminal's own screen.
-    if (!promptHeld_) out += consoleLine(consoleOutput_);
+    out += consoleTextUtf8(unreadReport, "\r\n");
     writer_.send(out);
   }
   canvas_.reset();

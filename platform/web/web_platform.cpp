@@ -46,7 +46,8 @@ class WebPlatform final : public Platform, private PollSleeper::Host {
 
   bool consoleClosed() const override { return false; }
 
-  void restoreStartMode(const DisplayState& display) override { show(display); }
+  // The page stays, and what it shows with it.
+  void restoreStartMode(const DisplayState& display, std::string_view) override { show(display); }
 
  private:
   void show(const DisplayState& display) {

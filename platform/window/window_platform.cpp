@@ -11,7 +11,7 @@
 #include "platform/break_request.h"
 #include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
-#include "platform/window/console_text.h"
+#include "platform/cp437.h"
 #include "platform/poll_sleeper.h"
 #include "platform/window/window_screen.h"
 #include "platform/window/window_signals.h"
@@ -74,11 +74,8 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   // What standard output cannot take goes to standard error.
   void writeStandardOutput(std::string_view bytes) override { standardOutput_.write(bytes); }
 
-  void consoleWritten(std::string_view bytes) override { consoleOutput_ += bytes; }
-
   // Keys typed meanwhile stay waiting; the ending drops them before it asks for a key.
   void pause(const DisplayState& display, std::chrono::milliseconds duration) override {
-    promptHeld_ = true;  // the pause comes only before the key prompt
     show(display);
     const auto end = WindowScreen::Clock::now() + duration;
     while (WindowScreen::Clock::now() < end && !consoleClosed()) screen_->sleepUntil(end);
@@ -91,11 +88,11 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
 
   // The window goes, and the host's own display is back. What the window showed of the
   // report that no key prompt held for someone to read goes to standard error.
-  void restoreStartMode(const DisplayState&) override {
+  void restoreStartMode(const DisplayState&, std::string_view unreadReport) override {
     screen_->close();
-    if (!promptHeld_ && !consoleOutput_.empty()) {
-      writeAll(STDERR_FILENO, consoleText(consoleOutput_));
-      consoleOutput_.clear();
+    if (!reportShown_ && !unreadReport.empty()) {
+      reportShown_ = true;
+      writeAll(STDERR_FILENO, consoleTextUtf8(unreadReport, "\n"));
     }
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;
@@ -138,8 +135,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   std::unique_ptr<WindowScreen> screen_;
   PollSleeper sleeper_;
   bool reportedLoss_ = false;
-  bool promptHeld_ = false;
-  std::string consoleOutput_;  // console output shown in the window
+  bool reportShown_ = false;  // the unread report has gone to standard error
   StandardOutput standardOutput_{kReportWriteLimit};  // redirected: the report goes there
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
   Clock::time_point lastLook_ = Clock::now();  // at the keys: a poll, or lookForBreak

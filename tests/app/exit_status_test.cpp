@@ -38,7 +38,9 @@ class EndedHost final : public Platform {
   bool consoleClosed() const override { return host_.consoleClosed(); }
   bool connectionLost() const override { return lost_; }
   int endingSignal() const override { return signal_; }
-  void restoreStartMode(const DisplayState& d) override { host_.restoreStartMode(d); }
+  void restoreStartMode(const DisplayState& d, std::string_view report) override {
+    host_.restoreStartMode(d, report);
+  }
 
  private:
   HeadlessPlatform& host_;

@@ -142,6 +142,36 @@ TEST(Ending, ConsoleOutputScrollsTheWholeScreenAtTheBottom) {
   EXPECT_EQ(textRow(d, 25), padded("", ' '));
 }
 
+TEST(Ending, TheRestoreIsHandedTheReportThatNoPromptHeld) {
+  struct Case {
+    const char* how;
+    bool stdinConsole;
+    bool closed;
+    bool prompted;
+  };
+  for (const Case c : {Case{"at the console", true, false, true},
+                       Case{"standard input redirected", false, false, false},
+                       Case{"the console closed", true, true, false}}) {
+    HeadlessPlatform platform(parseKeyScript("space")->keys, 10);
+    platform.setStandardInputIsConsole(c.stdinConsole);
+    platform.setConsoleClosed(c.closed);
+    Console console(platform);
+    console.setGraphicsMode(kTitleScreenSite);
+    endWith(console, [&] { console.raiseFailure(FailureCode::FileNotFound, kIdleLimitFileSite); });
+    EXPECT_EQ(platform.paused().count() > 0, c.prompted) << c.how;
+    EXPECT_EQ(platform.unreadReport(),
+              c.prompted ? "" : failureReport(FailureCode::FileNotFound, kIdleLimitFileSite))
+        << c.how;
+  }
+  // A break on a failure report: both, as the display showed them.
+  HeadlessPlatform platform({}, 10);
+  platform.setConsoleClosed(true);
+  Console console(platform);
+  console.setGraphicsMode(kTitleScreenSite);
+  endWith(console, [&] { console.endOnBreak(); });
+  EXPECT_EQ(platform.unreadReport(), "*Break*");
+}
+
 TEST(Ending, KeysTypedBeforeThePromptDoNotAnswerIt) {
   HeadlessPlatform platform(parseKeyScript("a wait:3 b")->keys, 20);
   Console console(platform);

@@ -124,7 +124,7 @@ class PasteThenBreak final : public Platform {
   void writeStandardOutput(std::string_view) override {}
   void pause(const DisplayState&, std::chrono::milliseconds) override {}
   bool consoleClosed() const override { return false; }
-  void restoreStartMode(const DisplayState&) override {}
+  void restoreStartMode(const DisplayState&, std::string_view) override {}
 
   int turns() const { return turns_; }
   std::size_t held() const { return backlog_.size(); }

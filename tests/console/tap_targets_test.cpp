@@ -140,7 +140,7 @@ class TapThenTyping final : public Platform {
   void writeStandardOutput(std::string_view) override {}
   void pause(const DisplayState&, std::chrono::milliseconds) override {}
   bool consoleClosed() const override { return false; }
-  void restoreStartMode(const DisplayState&) override {}
+  void restoreStartMode(const DisplayState&, std::string_view) override {}
 
  private:
   GridPress tap_;

@@ -210,7 +210,7 @@ class BreakTypedWhileReading final : public Platform {
   void writeStandardOutput(std::string_view) override {}
   void pause(const DisplayState&, std::chrono::milliseconds) override {}
   bool consoleClosed() const override { return false; }
-  void restoreStartMode(const DisplayState&) override {}
+  void restoreStartMode(const DisplayState&, std::string_view) override {}
 
   int looks() const { return looks_; }
 

@@ -64,12 +64,5 @@ TEST(Teletype, WrapsAtTheTerminalsRightEdgeWhereTheTerminalDoesNot) {
   EXPECT_EQ(teletypeUpdate(full, fullWritten, 0), std::string(80, 'x') + "\r\ny");
 }
 
-TEST(Teletype, TheReportAsALineOfItsOwn) {
-  EXPECT_EQ(consoleLine("\r\n" + std::string(kReport) + "\r\n"), std::string(kReport) + "\r\n");
-  EXPECT_EQ(consoleLine("*Break*"), "*Break*\r\n");
-  EXPECT_EQ(consoleLine("\r\nA\r\n\r\nHit\xdb"), "A\r\n\r\nHit\u2588\r\n");
-  EXPECT_EQ(consoleLine(""), "");
-}
-
 }  // namespace
 }  // namespace rivuk
