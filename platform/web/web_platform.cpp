@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstddef>
 
 #include "platform/key_backlog.h"
 #include "platform/poll_sleeper.h"
