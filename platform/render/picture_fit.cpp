@@ -105,4 +105,13 @@ Frame scalePicture(const Frame& picture, int width, int height) {
   return out;
 }
 
+std::optional<GridPress> gridCellIn(const PixelRect& picture, int x, int y) {
+  constexpr int kGridRows = 25;
+  constexpr int kGridColumns = 40;
+  const PixelRect& p = picture;
+  if (p.width <= 0 || p.height <= 0) return std::nullopt;
+  if (x < p.x || x >= p.right() || y < p.y || y >= p.bottom()) return std::nullopt;
+  return GridPress{(y - p.y) * kGridRows / p.height + 1, (x - p.x) * kGridColumns / p.width + 1};
+}
+
 }  // namespace rivuk

@@ -3,6 +3,9 @@
 // window, the terminal's images. Pure arithmetic on sizes, and the one scaler that turns the
 // picture's pixels into screen pixels without columns of uneven width.
 
+#include <optional>
+
+#include "platform/keystroke.h"
 #include "platform/render/screen_renderer.h"
 
 namespace rivuk {
@@ -42,5 +45,9 @@ int columnUpscale(int pictureWidth, int screenWidth);
 // of 1/16, so that the picture keeps few colours), and each screen row the picture row
 // nearest to it.
 Frame scalePicture(const Frame& picture, int width, int height);
+
+// The cell of the 40 x 25 grid that lies under screen pixel (x, y) when the picture fills
+// `picture`; nullopt outside it, where no press is taken.
+std::optional<GridPress> gridCellIn(const PixelRect& picture, int x, int y);
 
 }  // namespace rivuk

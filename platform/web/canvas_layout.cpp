@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/render/picture_fit.h"
+
 namespace rivuk {
-namespace {
-constexpr int kGridRows = 25;
-constexpr int kGridColumns = 40;
-}  // namespace
 
 int canvasScale(int pictureWidth, int viewportWidth, int viewportHeight) {
   if (pictureWidth <= 0) return 1;
@@ -16,10 +14,7 @@ int canvasScale(int pictureWidth, int viewportWidth, int viewportHeight) {
 }
 
 std::optional<GridPress> canvasCellAt(int width, int height, int x, int y) {
-  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x >= width || y >= height) {
-    return std::nullopt;
-  }
-  return GridPress{y * kGridRows / height + 1, x * kGridColumns / width + 1};
+  return gridCellIn(PixelRect{0, 0, width, height}, x, y);
 }
 
 }  // namespace rivuk

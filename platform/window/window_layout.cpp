@@ -6,8 +6,6 @@ namespace rivuk {
 namespace {
 
 constexpr int kPictureRows = 200;
-constexpr int kGridRows = 25;
-constexpr int kGridColumns = 40;
 
 // The band adds 1/20 of the picture on each side, across and down.
 constexpr int bandOf(int size) { return size / 20; }
@@ -32,10 +30,7 @@ WindowLayout layoutWindow(int width, int height) {
 }
 
 std::optional<GridPress> gridCellAt(const WindowLayout& layout, int x, int y) {
-  const PixelRect& p = layout.picture;
-  if (p.width <= 0 || p.height <= 0) return std::nullopt;
-  if (x < p.x || x >= p.x + p.width || y < p.y || y >= p.y + p.height) return std::nullopt;
-  return GridPress{(y - p.y) * kGridRows / p.height + 1, (x - p.x) * kGridColumns / p.width + 1};
+  return gridCellIn(layout.picture, x, y);
 }
 
 PixelRect windowSizeFor(int rowScale) {
