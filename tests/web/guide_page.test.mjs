@@ -225,6 +225,8 @@ describe('the page', () => {
   test('after a break and its key, the page says so and starts the guide again', async () => {
     const {context, page} = await web.openGuide(browser, server.url);
     await waitForText(page, TITLE);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+                 'keyboard focus starts on the guide');
     await page.keyboard.press('Control+Pause');
     await waitForText(page, 'Hit any key to return to system');
     await answerPrompt(page);
