@@ -66,12 +66,11 @@ std::vector<std::string> windowModulePaths(std::string_view executable,
 
 WindowOpening openWindowDisplay(bool fullScreen) {
   static const LoadedModule module = loadModule();
-  if (!module.open) return {nullptr, false, module.error};
+  if (!module.open) return {nullptr, module.error};
   WindowModuleRequest request;
   request.fullScreen = fullScreen;
   request.raiseBreak = &raiseBreakRequest;
   WindowOpening opening;
-  opening.moduleFound = true;
   opening.platform.reset(module.open(&request, &opening.error));
   return opening;
 }

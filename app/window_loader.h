@@ -24,7 +24,6 @@ std::vector<std::string> windowModulePaths(std::string_view executable,
 // module is not there or the window cannot open. `error` says which of the two.
 struct WindowOpening {
   std::unique_ptr<Platform> platform;
-  bool moduleFound = false;
   std::string error;
 };
 WindowOpening openWindowDisplay(bool fullScreen);

@@ -7,7 +7,7 @@
 namespace rivuk {
 
 void raiseBreakRequest() noexcept;
-// Takes the request: true once for every raise since the last take.
+// Takes the request, in one indivisible step: true when one was raised since the last take.
 bool takeBreakRequest() noexcept;
 
 }  // namespace rivuk

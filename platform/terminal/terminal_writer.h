@@ -35,7 +35,6 @@ class TerminalWriter {
   // Drops what is queued (the screen is to be drawn afresh anyway).
   void discard() { queued_.clear(); }
 
-  std::size_t queued() const { return queued_.size(); }
   bool gone() const { return gone_; }
 
  private:

@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cmake -S "$source_dir" -B "$work/build-run" -DRIVUK_TESTS=OFF -DRIVUK_BENCHMARKS=OFF \
+cmake -S "$source_dir" -B "$work/build-run" -DBUILD_TESTING=OFF -DRIVUK_BENCHMARKS=OFF \
       >"$work/log" 2>&1 &&
   cmake --build "$work/build-run" -j4 --target rivuk >>"$work/log" 2>&1
 status=$?

@@ -57,7 +57,7 @@ TEST(TerminalWriter, WhatTheTerminalCannotTakeWaitsAndFollowsInOrder) {
   writer.send(frame.substr(0, 60'000));
   writer.send(frame.substr(60'000));
   EXPECT_LT(Clock::now() - before, 100ms) << "sending never waits";
-  EXPECT_GT(writer.queued(), 0u);
+  EXPECT_EQ(writer.flush(Clock::now(), false), TerminalWriter::Flushed::TimedOut) << "waiting";
 
   // Nobody reads: the flush gives up at its deadline, keeping what it could not write.
   const auto start = Clock::now();
@@ -65,14 +65,14 @@ TEST(TerminalWriter, WhatTheTerminalCannotTakeWaitsAndFollowsInOrder) {
   const auto waited = Clock::now() - start;
   EXPECT_GE(waited, 50ms);
   EXPECT_LT(waited, 2s);
-  EXPECT_GT(writer.queued(), 0u);
+  EXPECT_EQ(writer.flush(Clock::now(), false), TerminalWriter::Flushed::TimedOut) << "kept";
 
   // A reader comes back: everything arrives, once and in order.
   std::string got;
   std::thread reader([&] { got = terminal.drain(frame.size()); });
   EXPECT_EQ(writer.flush(std::nullopt, false), TerminalWriter::Flushed::All);
   reader.join();
-  EXPECT_EQ(writer.queued(), 0u);
+  EXPECT_EQ(writer.flush(Clock::now(), false), TerminalWriter::Flushed::All) << "none left";
   EXPECT_TRUE(got == frame) << "got " << got.size() << " bytes of " << frame.size();
 }
 
@@ -84,9 +84,8 @@ TEST(TerminalWriter, ATerminalThatHasGoneTakesNothingMore) {
   terminal.read = -1;
   EXPECT_EQ(writer.flush(Clock::now() + 5s, false), TerminalWriter::Flushed::Gone);
   EXPECT_TRUE(writer.gone());
-  EXPECT_EQ(writer.queued(), 0u);
   writer.send("more");
-  EXPECT_EQ(writer.queued(), 0u);
+  EXPECT_EQ(writer.flush(Clock::now(), false), TerminalWriter::Flushed::Gone);
 }
 
 }  // namespace
