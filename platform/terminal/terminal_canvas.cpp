@@ -472,8 +472,8 @@ void TerminalCanvas::paint(const TerminalFrame& frame) { wanted_ = frame; }
 std::string TerminalCanvas::update() {
   if (!wanted_ || !colors_) return {};
   const TerminalFrame& wanted = *wanted_;
-  out_.clear();
-  Painter painter(*caps_, depth_, size_, pen_, cursor_, out_);
+  std::string out;  // made anew each time: a large frame's bytes are not kept
+  Painter painter(*caps_, depth_, size_, pen_, cursor_, out);
   const bool sameLayout = shown_ && shown_->size == wanted.size && shown_->fill == wanted.fill &&
                           shown_->origin == wanted.origin && shown_->area == wanted.area;
   const int areaBottom = wanted.origin.rows + wanted.area.rows;
@@ -500,7 +500,7 @@ std::string TerminalCanvas::update() {
   cursor_ = painter.cursor();
   shown_ = std::move(wanted_);
   wanted_ = shown_;
-  return out_;
+  return out;
 }
 
 }  // namespace rivuk

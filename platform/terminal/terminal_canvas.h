@@ -76,7 +76,6 @@ class TerminalCanvas {
   std::optional<TerminalFrame> shown_;   // what the terminal shows; none: unknown
   std::optional<Pen> pen_;               // none: unknown
   std::optional<TerminalSize> cursor_;   // the cursor's cell; none: unknown
-  std::string out_;                      // the bytes of the update being made
 };
 
 }  // namespace rivuk

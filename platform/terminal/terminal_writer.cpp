@@ -9,6 +9,12 @@
 #include "platform/terminal/terminal_session.h"
 
 namespace rivuk {
+namespace {
+
+// The most memory kept for bytes waiting once none wait.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
+
+}  // namespace
 
 void TerminalWriter::send(std::string_view bytes) {
   if (gone_) return;
@@ -32,6 +38,8 @@ bool TerminalWriter::writeSome() {
     return false;  // EIO after a hang-up, EPIPE, or a terminal that takes nothing
   }
   queued_.erase(0, written);
+  // What a large frame took is given back once it is written.
+  if (queued_.empty() && queued_.capacity() > kKeptCapacity) queued_ = std::string();
   return true;
 }
 
