@@ -32,8 +32,8 @@ BLUE, CYAN, MAGENTA, BLACK = (0, 0, 170), (0, 170, 170), (255, 85, 255), (0, 0, 
 SAME, CHANGED = 0.002, 0.005  # fractions of sampled pixels: "the same screen", "a new screen"
 # (two lines of text, "*Break*" and its prompt, change 1.2% of a full screen)
 NAMES = ["deps", "title-at-boot", "keys", "tap-label", "crash-restart", "systemctl-restart",
-         "idle", "idle-wakeups", "failure-restart", "journal-report", "security", "break",
-         "display-check"]
+         "term-restart", "idle", "idle-wakeups", "failure-restart", "journal-report", "security",
+         "break", "systemctl-stop", "display-check"]
 
 
 def picture(w, h):
@@ -451,6 +451,24 @@ class KioskChecks:
               and st.get("getty") == "active" and st.get("login") == "yes" and not is_guide(img))
         self.result("break", ok, f"after a key at the break: {self.told(st)}; screen {describe(img)} ({f})")
 
+    def check_stop(self):
+        """systemctl stop: the unit inactive with success (SIGTERM's 143 is one), getty on tty1."""
+        if not self.ensure_guide():
+            return self.not_tried("systemctl-stop")
+        self.sh("systemctl stop rivuk-kiosk", 60)
+        t0, st = time.time(), {}
+        while time.time() - t0 < 20:
+            st = self.state()
+            if st.get("getty") == "active" and st.get("login") == "yes":
+                break
+            time.sleep(2)
+        img = self.vm.screen()
+        f = self.shot("stop-tty1", img)
+        ok = (st.get("ActiveState") == "inactive" and st.get("Result") == "success"
+              and st.get("ExecMainStatus") == "143" and st.get("getty") == "active"
+              and st.get("login") == "yes" and not is_guide(img))
+        self.result("systemctl-stop", ok, f"after systemctl stop: {self.told(st)}; screen {describe(img)} ({f})")
+
     def check_display_check(self):
         """Mesa's EGL taken away: the unit's start says plainly which package is missing."""
         self.sh("systemctl stop rivuk-kiosk; dpkg --purge --force-depends libegl-mesa0", 120)
@@ -474,6 +492,8 @@ class KioskChecks:
             self.check_comeback("crash-restart", "kill -SEGV $(systemctl show -p MainPID --value rivuk-kiosk)",
                                 "kill -SEGV of the guide")
             self.check_comeback("systemctl-restart", "systemctl restart rivuk-kiosk", "systemctl restart")
+            self.check_comeback("term-restart", "kill -TERM $(systemctl show -p MainPID --value rivuk-kiosk)",
+                                "kill -TERM of the guide")
             self.check_idle()
             self.judge_title_at_boot()
             self.check_wakeups()
@@ -481,6 +501,7 @@ class KioskChecks:
             self.check_journal()
             self.check_security()
             self.check_break()
+            self.check_stop()
             self.check_display_check()
         except Exception as e:  # the rest still reports; what did not run says why
             self.log(f"stopped by {e!r}", show=True)
