@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "platform/render/font8x8.h"
 #include "tools/picture/picture_codec.h"
+#include "tools/picture/png_file.h"
 
 namespace {
 

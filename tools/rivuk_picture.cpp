@@ -24,6 +24,7 @@
 #include "platform/display_state.h"
 #include "tools/picture/output_file.h"
 #include "tools/picture/picture_codec.h"
+#include "tools/picture/png_file.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "platform/headless/key_script.h"
 #include "platform/render/screen_renderer.h"
 #include "tools/picture/picture_codec.h"
+#include "tools/picture/png_file.h"
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include "app/command_line.h"
 #include "packaging/icon/fish_icon.h"
 #include "packaging/icon/title_icon.h"
+#ifdef RIVUK_ICON_PNG
+#include "tools/picture/png_file.h"
+#endif
 
 namespace {
 
@@ -81,6 +84,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+#ifdef RIVUK_ICON_PNG
   if (!picture::writePng(argv[4], image, &error)) return fail(std::string(argv[4]) + ": " + error);
   return 0;
+#else
+  return fail("built without libpng: only the cpp form can be made");
+#endif
 }

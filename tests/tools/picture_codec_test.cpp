@@ -1,4 +1,5 @@
 #include "tools/picture/picture_codec.h"
+#include "tools/picture/png_file.h"
 
 #include <gtest/gtest.h>
 
