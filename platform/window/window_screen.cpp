@@ -295,9 +295,12 @@ void WindowScreen::Thread::waitForEvents(int timeout_ms) {
     SDL_WaitEventTimeout(nullptr, timeout_ms);
     return;
   }
-  // Xlib, or SDL's reading of the input devices, has taken in every event waiting (the last
-  // SDL_PollEvent found none), so nothing is missed by waiting on the descriptors themselves;
-  // an event SDL made since (while drawing, or on a warp of the pointer) is not waited for.
+  // The last SDL_PollEvent found no event waiting, but drawing since may have read more from
+  // the connection into Xlib's own queue (a present waits for the server's answer, and takes
+  // in what came before it), where no descriptor shows them: SDL takes them in first. An
+  // event SDL made since (while drawing, or on a warp of the pointer) is not waited for
+  // either.
+  SDL_PumpEvents();
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) timeout_ms = 0;
   std::vector<pollfd> fds{{shared_.sdlWake_.fd(), POLLIN, 0}};
   if (connectionFd_ >= 0) fds.push_back({connectionFd_, POLLIN, 0});
