@@ -51,7 +51,11 @@ std::string iconAsSource(const RgbImage& icon) {
   text += "constexpr unsigned char kIconRgb[] = {";
   for (std::size_t i = 0; i < icon.rgb.size(); ++i) {
     text += (i % 24 == 0) ? "\n   " : "";
-    text += " " + std::to_string(icon.rgb[i]) + ",";
+    // Appended piece by piece: GCC 12 at -O3 takes " " + std::string for an overlapping copy
+    // (a false -Wrestrict).
+    text += ' ';
+    text += std::to_string(icon.rgb[i]);
+    text += ',';
   }
   text += "\n};\n";
   return text;

@@ -108,8 +108,13 @@ std::optional<KeyScript> parseKeyScript(std::string_view words, std::uint64_t fi
           !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
       if (allDigits && (!n || *n > PollPacer::kMostSlots || poll > PollPacer::kMostSlots - *n)) {
         if (error) {
-          *error = "\"" + std::string(word) + "\" waits longer than the guide can count: " +
-                   std::to_string(PollPacer::kMostSlots) + " polls in all at most";
+          // Appended piece by piece: GCC 12 at -O3 takes "\"" + std::string for an
+          // overlapping copy (a false -Wrestrict).
+          *error = '"';
+          *error += word;
+          *error += "\" waits longer than the guide can count: ";
+          *error += std::to_string(PollPacer::kMostSlots);
+          *error += " polls in all at most";
         }
         return std::nullopt;
       }
