@@ -583,12 +583,19 @@ def main():
     except StepFailed:
         pass
     finally:
-        if check.failures == 0 and not a.out:
-            shutil.rmtree(work, ignore_errors=True)
-        else:
+        # The work folder goes, but for the screens and logs of a failed run without --out.
+        keep = check.failures > 0 and not a.out
+        for name in os.listdir(work):
+            if not (keep and name == "out"):
+                path = os.path.join(work, name)
+                if os.path.isdir(path):
+                    shutil.rmtree(path, ignore_errors=True)
+                else:
+                    os.unlink(path)
+        if not keep:
+            os.rmdir(work)
+        if keep or a.out:
             print(f"screens and logs in {out}")
-            shutil.rmtree(os.path.join(work, "image"), ignore_errors=True)
-            shutil.rmtree(os.path.join(work, "package"), ignore_errors=True)
     check.finish()
 
 
