@@ -15,7 +15,10 @@ tmx() { tmux -S "$work/tmux.socket" -f "$work/tmux.conf" "$@"; }
 trap 'tmx kill-server 2>/dev/null; rm -rf "$work"' EXIT
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen
-printf 'set -g default-terminal %s\nset -g status off\n' "$term" >"$work/tmux.conf"
+# The server outlives each run's session: a server that ends with its last session could still
+# be going when the next run's client connects to it, and take that client down with it.
+printf 'set -s exit-empty off\nset -g default-terminal %s\nset -g status off\n' "$term" \
+  >"$work/tmux.conf"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
