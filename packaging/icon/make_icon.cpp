@@ -7,14 +7,16 @@
 // background; below, where the picture would be a smudge, the picture's fish drawn simply.
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "app/command_line.h"
 #include "packaging/icon/fish_icon.h"
 #include "packaging/icon/title_icon.h"
+#include "tools/picture/output_file.h"
 #ifdef RIVUK_ICON_PNG
 #include "tools/picture/png_file.h"
 #endif
@@ -40,12 +42,6 @@ int fail(const std::string& what) {
 bool parseSize(std::string_view text, int& size) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
   return ec == std::errc{} && end == text.data() + text.size() && size >= 1 && size <= kLargestSize;
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  return static_cast<bool>(file.flush());
 }
 
 }  // namespace
@@ -79,8 +75,10 @@ int main(int argc, char** argv) {
                                       ? icon::fishIcon(size, blue)
                                       : icon::titleIcon(*title, size, blue);
   if (form == "cpp") {
-    if (!writeText(argv[4], icon::iconAsSource(image))) {
-      return fail(std::string(argv[4]) + ": cannot be written");
+    const std::string source = icon::iconAsSource(image);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
+    if (!picture::writeOutputFile(argv[4], bytes, &error)) {
+      return fail(std::string(argv[4]) + ": " + error);
     }
     return 0;
   }

@@ -2,11 +2,12 @@
 # The tools' output paths under attack: a failed write removes nothing the tool did not
 # create (a device node, a link, a good picture on a full disk), a FIFO nobody reads is
 # refused at once, and every failure is one line and a non-zero status.
-# Usage: output_path_test.sh RIVUK_SCREENSHOT RIVUK_PICTURE DATA_DIR
+# Usage: output_path_test.sh RIVUK_SCREENSHOT RIVUK_PICTURE DATA_DIR RIVUK_MAKE_ICON
 set -u
 screenshot=$1
 picture=$2
 data=$3
+make_icon=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
@@ -25,6 +26,15 @@ check "the reason is the device's" grep -q "mydevfull: no space left on device" 
 "$picture" to-png SPRTTITL.PIC mydevfull 2>err
 check "a picture to a full device ($full) fails" test $? -eq 1
 check "the full device ($full) is still there afterwards" test -e mydevfull -o -L mydevfull
+"$make_icon" cpp 64 SPRTTITL.PIC mydevfull 2>err
+check "an icon's source to a full device ($full) fails" test $? -eq 1
+check "the full device ($full) is still there after the icon" test -e mydevfull -o -L mydevfull
+check "the icon's reason in one line" one_line err
+check "the icon's reason is the device's" grep -q "mydevfull: no space left on device" err
+"$make_icon" cpp 64 SPRTTITL.PIC no-folder/icon.inc 2>err
+check "an icon's source in a missing folder fails" test $? -eq 1
+check "the reason names the folder" \
+  grep -qx "rivuk-make-icon: no-folder/icon.inc: no file can be made in no-folder: no such file or directory" err
 
 "$screenshot" good.png
 cp good.png good-copy.png
@@ -33,6 +43,12 @@ check "a screenshot on a full disk fails" test $? -eq 1
 check "the good picture is still there, unchanged" cmp -s good.png good-copy.png
 check "no temporary file is left" test "$(ls -A | sort | tr '\n' ' ')" = \
   "SPRTTITL.PIC TIMEOUT.DAT err good-copy.png good.png mydevfull "
+"$make_icon" cpp 64 SPRTTITL.PIC icon.inc
+cp icon.inc icon-copy.inc
+(trap '' XFSZ; ulimit -f 4; "$make_icon" cpp 128 SPRTTITL.PIC icon.inc 2>err)
+check "an icon's source on a full disk fails" test $? -eq 1
+check "the good icon source is still there, unchanged" cmp -s icon.inc icon-copy.inc
+check "no temporary file is left by the icon" test "$(ls -A | grep -c '^\.rivuk-')" -eq 0
 (trap '' XFSZ; ulimit -f 4; "$picture" to-image good-copy.png SPRTTITL.PIC 2>err)
 check "a title picture on a full disk fails" test $? -eq 1
 check "the title picture is still there, unchanged" cmp -s SPRTTITL.PIC "$data/SPRTTITL.PIC"
