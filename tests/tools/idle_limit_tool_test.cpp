@@ -103,6 +103,21 @@ TEST(IdleLimitTool, SaysHowLongAWaitLasts) {
   EXPECT_EQ(missing.status, 53);
 }
 
+// A standard output that cannot be written changes nothing of a failure: its report is on
+// standard error and the status is its code. A file that reads well says the failed write.
+TEST(IdleLimitTool, StandardOutputThatCannotBeWritten) {
+  const std::filesystem::path dir = ownFolder();
+  std::ofstream(dir / "TIMEOUT.DAT", std::ios::binary) << "60000\r\n";
+  const ToolRun good = runTool((dir / "TIMEOUT.DAT").string() + " >/dev/full");
+  EXPECT_EQ(good.status, 1);
+  EXPECT_EQ(good.errors,
+            "rivuk-idle-limit: standard output cannot be written: No space left on device\n");
+  const ToolRun missing = runTool((dir / "MISSING.DAT").string() + " >/dev/full");
+  EXPECT_EQ(missing.status, static_cast<int>(FailureCode::FileNotFound));
+  EXPECT_EQ(missing.errors, failureReport(FailureCode::FileNotFound, kIdleLimitFileSite));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(IdleLimitTool, WarnsOfFilesThatReadInAWayPeopleRarelyMean) {
   const std::filesystem::path dir = ownFolder();
   const std::pair<std::string, std::vector<std::string>> cases[] = {
