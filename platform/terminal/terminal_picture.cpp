@@ -95,6 +95,16 @@ std::string sixelPicture(const DisplayState& display, const TerminalFrame& frame
 
 }  // namespace
 
+CellPixels pictureCells(CellPixels cells, TerminalSize size) {
+  if (!cells.known() || size.columns <= 0 || size.rows <= 0) return {};
+  // Divided rather than multiplied: neither product can overflow.
+  if (cells.width > kLargestPictureSide / size.columns ||
+      cells.height > kLargestPictureSide / size.rows) {
+    return {};
+  }
+  return cells;
+}
+
 PicturePlace placePicture(const DisplayState& display, TerminalSize size, CellPixels cells) {
   PicturePlace place;
   place.picture = largestFourByThree(size.columns * cells.width, size.rows * cells.height);

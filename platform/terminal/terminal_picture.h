@@ -32,6 +32,18 @@ struct PictureUpdate {
   PictureShown shown;           // what the screen shows once all is sent
 };
 
+// The most pixels across or down of a terminal that the picture is composed for: its image
+// and the sixel image reaching from the terminal's corner stay within this each way (16
+// million pixels, 64 MiB as 0xRRGGBB, at most). A terminal can claim up to 65535 pixels
+// across and down, or cells of thousands of pixels; composing for that would take gigabytes.
+inline constexpr int kLargestPictureSide = 4096;
+
+// The cell size the picture is composed with in a terminal of `size` cells of `cells` pixels:
+// `cells`, or unknown where the terminal would be more than kLargestPictureSide pixels across
+// or down (so that the picture stays in half blocks for sixel, and a kitty image is scaled by
+// the terminal into the screen area's cells).
+CellPixels pictureCells(CellPixels cells, TerminalSize size);
+
 // Where the image goes in a terminal of `frame.size` cells of `cells` pixels, in pixels from
 // its top-left corner: the picture itself, and the image that holds it (the picture and the
 // screen area's cells, the rest in the border colour).

@@ -147,8 +147,9 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   // How the picture is drawn at full resolution: kitty graphics where answered, else sixel
   // where answered, else not (half blocks only).
   PictureProtocol protocol_ = PictureProtocol::HalfBlocks;
-  CellPixels cellPixels_;  // unknown: a sixel picture stays in half blocks, a kitty one in
-                           // the screen area's cells
+  CellPixels cellPixels_;  // unknown (also in a terminal too large in pixels to compose the
+                           // picture for): a sixel picture stays in half blocks, a kitty one
+                           // in the screen area's cells
   PictureShown pictureShown_;
   TerminalFrame presentedFrame_;
 
@@ -422,15 +423,17 @@ bool TerminalPlatform::takeLateAnswer(std::string_view answer) {
 }
 
 bool TerminalPlatform::measureCells() {
-  // The window size in pixels where the terminal gives it, else the cell size it answered.
+  // The window size in pixels where the terminal gives it, else the cell size it answered;
+  // either only as far as the picture is composed for the cells drawn in.
   winsize size{};
-  cellPixels_ = {};
+  CellPixels cells;
   if (::ioctl(session_->fd(), TIOCGWINSZ, &size) == 0) {
-    cellPixels_ = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
+    cells = cellPixelsFrom(size.ws_xpixel, size.ws_ypixel, size.ws_col, size.ws_row);
   }
-  if (cellPixels_.known()) return true;
-  cellPixels_ = cellPixelsFrom(features_.cellWidth, features_.cellHeight, 1, 1);
-  return false;
+  const bool fromWindow = cells.known();
+  if (!fromWindow) cells = cellPixelsFrom(features_.cellWidth, features_.cellHeight, 1, 1);
+  cellPixels_ = pictureCells(cells, canvas_->size());
+  return fromWindow;
 }
 
 bool TerminalPlatform::readInput(const DisplayState& display, KeyIntercept& intercept) {

@@ -113,6 +113,30 @@ TEST_F(TerminalPicture, KittyImageIsDeletedBeforeAnotherScreen) {
   EXPECT_FALSE(next.redrawAllCells);
 }
 
+TEST(PictureCells, ThePictureIsComposedOnlyUpToTheLargestSideInPixels) {
+  struct Case {
+    CellPixels cells;
+    TerminalSize size;
+    CellPixels expected;
+  };
+  const Case cases[] = {
+      {{8, 16}, {25, 40}, {8, 16}},
+      {{16, 32}, {128, 256}, {16, 32}},  // 4096 x 4096: the largest
+      {{17, 32}, {128, 256}, {}},        // a pixel column too many
+      {{16, 33}, {128, 256}, {}},        // and rows
+      {{1, 1}, {kLargestTerminalSide, kLargestTerminalSide}, {1, 1}},
+      {{512, 512}, {25, 40}, {}},  // a cell size answered, absurd for the cells drawn in
+      {{327, 327}, {200, 200}, {}},
+      {{512, 512}, {1, 1}, {512, 512}},
+      {{}, {25, 40}, {}},
+      {{8, 16}, {0, 0}, {}},  // no cells to draw in
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pictureCells(c.cells, c.size), c.expected)
+        << c.cells.width << "x" << c.cells.height << " in " << c.size.columns << "x" << c.size.rows;
+  }
+}
+
 TEST(PicturePlace, TheLargestFourByThreeRectangleAndTheScreenAreaItCovers) {
   DisplayState graphics;
   graphics.mode = DisplayMode::Graphics;
