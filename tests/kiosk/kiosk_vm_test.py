@@ -33,7 +33,7 @@ SAME, CHANGED = 0.002, 0.005  # fractions of sampled pixels: "the same screen", 
 # (two lines of text, "*Break*" and its prompt, change 1.2% of a full screen)
 NAMES = ["deps", "title-at-boot", "keys", "tap-label", "crash-restart", "systemctl-restart",
          "term-restart", "idle", "idle-wakeups", "failure-restart", "journal-report", "security",
-         "break", "systemctl-stop", "display-check"]
+         "hotplug-keyboard", "break", "systemctl-stop", "display-check"]
 
 
 def picture(w, h):
@@ -427,6 +427,45 @@ class KioskChecks:
         self.result("security", bool(m) and float(m.group(1)) <= 3.0,
                     f"exposure {m.group(1)} {m.group(2)} (security.txt)" if m else "no exposure level in its output")
 
+    def keyboards(self):
+        """How many usb keyboards the guest's kernel has as input devices."""
+        text = self.sh("grep -c 'QEMU USB Keyboard' /proc/bus/input/devices").strip()
+        return int(text) if text.isdigit() else -1
+
+    def check_hotplug(self):
+        """The keyboard pulled out and another plugged in while the guide runs: its keys work."""
+        if "category17" not in self.ref or not self.ensure_guide():
+            return self.not_tried("hotplug-keyboard")
+        ref = self.ref
+        if "title" in ref:
+            title, t = self.wait_for(lambda i: i.differs(ref["title"]) < SAME, 30)
+        else:
+            title, t = self.wait_for(lambda i: i.differs(ref["species"]) > CHANGED
+                                     and i.share(MAGENTA) > 0.01, 30)
+        if t is None:
+            return self.result("hotplug-keyboard", False, f"not tried: no title on the screen "
+                               f"({describe(title)}, {self.shot('hotplug-no-title', title)})")
+        self.vm.qmp.replug_keyboard("kbd0", "kbd1")
+        end, n = time.time() + 60, -1
+        while time.time() < end and n != 1:  # the old one gone and the new one there
+            time.sleep(1)
+            n = self.keyboards()
+        if n != 1:
+            return self.result("hotplug-keyboard", False, f"the guest has {n} usb keyboards 60 s "
+                               "after one was pulled out and another plugged in")
+        self.vm.qmp.keys("spc")
+        sp, t = self.wait_for(lambda i: i.differs(ref["species"]) < SAME, 10)
+        f = self.shot("hotplug-species", sp)
+        if t is None:
+            return self.result("hotplug-keyboard", False, f"a key on the keyboard plugged in "
+                               f"while the guide ran gave {describe(sp)} ({f}), not the species menu")
+        self.vm.qmp.keys("1", "7", "ret")
+        cb, t = self.wait_for(lambda i: i.differs(ref["category17"]) < SAME, 10)
+        f = self.shot("hotplug-category17", cb)
+        self.vm.qmp.keys("4")
+        self.result("hotplug-keyboard", t is not None, f"1 7 Enter on it then gave {describe(cb)} "
+                    f"({f}), not CHANNEL BASS's category menu")
+
     def check_break(self):
         if not self.ensure_guide():
             return self.not_tried("break")
@@ -500,6 +539,7 @@ class KioskChecks:
             self.check_failure()
             self.check_journal()
             self.check_security()
+            self.check_hotplug()
             self.check_break()
             self.check_stop()
             self.check_display_check()

@@ -112,6 +112,11 @@ class QMP(Channel):
                       **{"hold-time": 100})
             time.sleep(gap)
 
+    def replug_keyboard(self, old, new):
+        """The usb keyboard with id `old` pulled out, and another plugged in as `new`."""
+        self.call("device_del", id=old)
+        self.call("device_add", driver="usb-kbd", id=new)
+
     def tap(self, x, y, width, height):
         """A left-button tap of the usb-tablet at pixel (x, y) of a width x height display: the
         absolute axes scaled to 0..32767, as a real tablet reports them. Returns the axis values."""
@@ -176,7 +181,7 @@ class VM:
                      "-append", "root=/dev/vda rw console=tty0 console=ttyS0,115200",
                      "-drive", f"file={img}/root.ext4,if=virtio,format=raw,snapshot=on",
                      "-device", "virtio-vga", "-device", "qemu-xhci",
-                     "-device", "usb-kbd", "-device", "usb-tablet",
+                     "-device", "usb-kbd,id=kbd0", "-device", "usb-tablet",
                      "-serial", f"file:{self.work}/serial.log",
                      "-chardev", f"socket,id=qga0,path={self.work}/qga.sock,server=on,wait=off",
                      "-device", "virtio-serial",

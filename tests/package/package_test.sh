@@ -146,7 +146,7 @@ grep -o "Overall exposure level.*" "$work/security"
 # everything else starts it again. tty1's login prompt comes back by the second unit only.
 for setting in Conflicts=getty@tty1.service OnSuccess=rivuk-kiosk-login.service \
                Restart=always RestartPreventExitStatus=0 SuccessExitStatus=143 \
-               TTYPath=/dev/tty1 DynamicUser=yes PrivateNetwork=yes ProtectSystem=strict \
+               TTYPath=/dev/tty1 DynamicUser=yes IPAddressDeny=any ProtectSystem=strict \
                NoNewPrivileges=yes DevicePolicy=closed; do
   check "the kiosk unit has $setting" grep -qx "$setting" "$unit"
 done
