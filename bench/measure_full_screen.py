@@ -5,9 +5,9 @@ order) that tells the two screens apart taking the new screen's colour (read str
 the X server); and the guide's resident memory, full screen and in a window. The guide goes
 from a category menu to an information screen ("2") and back (a blank).
 
-The bare window (bench/bare_x_window.py) covers the screen too and answers each key with one
-XPutImage of the whole window. The goal: at most 1.5 times the bare window's time, and under
-20 MB resident full screen and in a window.
+The bare window (bench/bare_x_window.c, built beside rivuk in build/bench/) covers the screen
+too and answers each key with one XPutImage of the whole window. The goal: at most 1.5 times
+the bare window's time, and under 20 MB resident full screen and in a window.
 
 Usage: python3 bench/measure_full_screen.py RIVUK DATA_DIR [KEYS]"""
 
@@ -112,9 +112,9 @@ def resident_mib(pid):
     return 0.0
 
 
-def measure_bare(display, pixels, rounds):
-    bare = subprocess.Popen([sys.executable, os.path.join(here, "bare_x_window.py"), display,
-                             str(SCREEN[0]), str(SCREEN[1])], stdout=subprocess.PIPE, text=True)
+def measure_bare(bare_window, display, pixels, rounds):
+    bare = subprocess.Popen([bare_window, display, str(SCREEN[0]), str(SCREEN[1])],
+                            stdout=subprocess.PIPE, text=True)
     try:
         bare.stdout.readline()
         window = None
@@ -166,6 +166,9 @@ def main():
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
             sys.exit(f"{tool} is not installed")
+    bare_window = os.path.join(os.path.dirname(os.path.dirname(rivuk)), "bench", "bare_x_window")
+    if not os.access(bare_window, os.X_OK):
+        sys.exit(f"{bare_window} is not built (it needs Xlib)")
     folder = tempfile.mkdtemp()
     shutil.copy(os.path.join(data, "SPRTTITL.PIC"), folder)
     with open(os.path.join(folder, "TIMEOUT.DAT"), "w") as f:
@@ -176,7 +179,7 @@ def main():
     server, display = started
     pixels = XPixels(display)
     try:
-        bare = measure_bare(display, pixels, rounds)
+        bare = measure_bare(bare_window, display, pixels, rounds)
         guide, resident = measure_guide(rivuk, folder, display, pixels, rounds, False)
         _, windowed = measure_guide(rivuk, folder, display, pixels, rounds, True)
     finally:

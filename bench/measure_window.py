@@ -1,10 +1,14 @@
 """Measures how the window display starts under Xvfb: the time from starting rivuk to the
 title picture on the screen, full screen and in a window, and then the resident memory, the
-threads and the shared objects the guide holds while it idles at the title picture.
+threads and the shared objects the guide holds while it idles at the title picture. In a
+window, each round also starts the bare Xlib window (bare_x_window, built beside rivuk in
+build/bench/) at the same size and place, and times it to its filled picture: the goal is at
+most 4 times its median.
 
 The screen is read a few pixels at a time straight from the X server (XGetImage through
 ctypes), so the time to the picture is resolved to well under a millisecond: the picture
-counts as shown when every sampled pixel of it has the colour rivuk-screenshot gives it.
+counts as shown when every sampled pixel of it has the colour rivuk-screenshot gives it (the
+bare window's: its fill colour, at the same points).
 
 Usage: python3 bench/measure_window.py RIVUK RIVUK_SCREENSHOT DATA_DIR [ROUNDS]"""
 
@@ -26,6 +30,8 @@ from xvfb import start_xvfb  # noqa: E402
 
 SCREEN = (1024, 768)
 WINDOWED = (880, 660)  # the window's size at three screen rows per picture row
+BARE_COLOUR = (0, 0, 0xAA)  # the bare window's first fill
+RATIO_GOAL = 4.0
 
 
 def picture_rect(width, height):
@@ -68,21 +74,34 @@ def shared_objects(pid):
         return sorted({line.split()[-1] for line in f if ".so" in line.split()[-1]})
 
 
-def start_once(rivuk, folder, env, screen, points, timeout_s=10.0):
+def start_once(command, folder, env, screen, points, timeout_s=10.0):
+    """Starts `command` and times it to the moment every point shows what it should; the
+    process, and the time in seconds (None if it never came)."""
+    # A start is timed only from a screen that does not show its picture yet.
+    end = time.monotonic() + 5.0
+    while all(screen.pixel(*at) == want for at, want in points):
+        if time.monotonic() > end:
+            raise RuntimeError("the screen still shows the picture before the start")
+        time.sleep(0.01)
     start = time.monotonic()
-    guide = subprocess.Popen([rivuk], cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process = subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     shown = None
     while time.monotonic() - start < timeout_s:
         if all(screen.pixel(*at) == want for at, want in points):
             shown = time.monotonic() - start
             break
-        if guide.poll() is not None:
+        if process.poll() is not None:
             break
-    return guide, shown
+    return process, shown
 
 
-def measure(rivuk, title, folder, rounds, windowed):
+def spread(name, times):
+    return (f"{name}: median {statistics.median(times):.1f} ms, best {min(times):.1f} ms, "
+            f"worst {max(times):.1f} ms over {len(times)} starts")
+
+
+def measure(rivuk, bare, title, folder, rounds, windowed):
     started = start_xvfb(f"{SCREEN[0]}x{SCREEN[1]}")
     if not started:
         print("Xvfb did not start")
@@ -97,32 +116,51 @@ def measure(rivuk, title, folder, rounds, windowed):
         origin = ((SCREEN[0] - size[0]) // 2, (SCREEN[1] - size[1]) // 2)
     else:
         size, origin = SCREEN, (0, 0)
+        bare = None
     name = "in a window" if windowed else "full screen"
     screen = XPixels(display)
-    times, rss, threads, objects = [], 0, 0, []
+    points = samples(title, origin, size)
+    bare_points = [(at, BARE_COLOUR) for at, _ in points]
+    bare_command = bare and [bare, display, *(str(n) for n in size + origin)]
+    times, bare_times, rss, threads, objects = [], [], 0, 0, []
     try:
         for i in range(rounds):
-            guide, shown = start_once(rivuk, folder, env, screen, samples(title, origin, size))
-            if shown is None:
-                guide.kill()
-                print(f"{name}: the title picture never came: "
-                      f"{guide.communicate()[1].decode(errors='replace').strip()}")
-                return
-            times.append(shown * 1000)
-            if i == 0:
-                time.sleep(1.0)
-                rss, threads, objects = (resident_kib(guide.pid), thread_count(guide.pid),
-                                         shared_objects(guide.pid))
-            guide.terminate()
-            guide.wait()
-            # The next start should not find the last window still on the screen.
-            time.sleep(0.2)
+            # Within a round the two go in turns, first one then the other first.
+            for which in ((0, 1) if i % 2 == 0 else (1, 0)):
+                if which == 1:
+                    if not bare_command:
+                        continue
+                    window, shown = start_once(bare_command, folder, env, screen, bare_points)
+                    what = "the bare window's picture"
+                else:
+                    window, shown = start_once([rivuk], folder, env, screen, points)
+                    what = "the title picture"
+                if shown is None:
+                    window.kill()
+                    print(f"{name}: {what} never came: "
+                          f"{window.communicate()[1].decode(errors='replace').strip()}")
+                    return
+                (bare_times if which == 1 else times).append(shown * 1000)
+                if i == 0 and which == 0:
+                    time.sleep(1.0)
+                    rss, threads, objects = (resident_kib(window.pid),
+                                             thread_count(window.pid),
+                                             shared_objects(window.pid))
+                window.terminate()
+                window.wait()
+                # The next start should not find the last window still on the screen.
+                time.sleep(0.2)
     finally:
         screen.close()
         server.terminate()
         server.wait()
-    print(f"window {name}: start to title picture: median {statistics.median(times):.1f} ms, "
-          f"best {min(times):.1f} ms, worst {max(times):.1f} ms over {len(times)} starts")
+    print(spread(f"window {name}: start to title picture", times))
+    if bare_times:
+        ratio = statistics.median(times) / statistics.median(bare_times)
+        print(spread(f"bare Xlib window {size[0]} x {size[1]}: start to its picture",
+                     bare_times))
+        print(f"window {name}: {ratio:.2f} x the bare window's start "
+              f"({'within' if ratio <= RATIO_GOAL else 'OVER'} the goal of {RATIO_GOAL:g} x)")
     print(f"window {name}: resident memory {rss / 1024:.1f} MiB, {threads} threads, "
           f"{len(objects)} shared objects")
 
@@ -136,8 +174,12 @@ def main():
             shutil.copy(os.path.join(data, name), folder)
         subprocess.run([screenshot, "--keys", "", "title.png"], cwd=folder, check=True)
         title = read_png(os.path.join(folder, "title.png"))
+        bare = os.path.join(os.path.dirname(os.path.dirname(rivuk)), "bench", "bare_x_window")
+        if not os.access(bare, os.X_OK):
+            print(f"{bare} is not built (it needs Xlib): the window is timed alone")
+            bare = None
         for windowed in (False, True):
-            measure(rivuk, title, folder, rounds, windowed)
+            measure(rivuk, bare, title, folder, rounds, windowed)
     finally:
         shutil.rmtree(folder)
 
