@@ -1,6 +1,8 @@
 #include "platform/window/video_driver.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -29,6 +31,16 @@ std::vector<std::string> videoDriversToTry(const char* display, const char* wayl
   if (waylandDisplay && *waylandDisplay) drivers.emplace_back("wayland");
   if (onVirtualConsole) drivers.emplace_back("kmsdrm");
   return drivers;
+}
+
+bool sessionBusWouldBeLaunched(const char* address, const char* runtimeDir) {
+  if (address) return false;  // even empty: libdbus reports a bad address then
+  if (!runtimeDir || !*runtimeDir) return true;
+  // Where libdbus looks for the user's bus before it launches one.
+  const std::string bus = std::string(runtimeDir) + "/bus";
+  struct stat found {};
+  return ::lstat(bus.c_str(), &found) != 0 || !S_ISSOCK(found.st_mode) ||
+         found.st_uid != ::getuid();
 }
 
 }  // namespace rivuk

@@ -20,4 +20,14 @@ bool videoDriverAccepted(std::string_view driver, const char* requested);
 std::vector<std::string> videoDriversToTry(const char* display, const char* waylandDisplay,
                                            bool onVirtualConsole);
 
+// SDL's video asks D-Bus for the session bus (for input methods, and to hold off the screen
+// saver, which it does through the X server too). Where none is known, libdbus runs
+// dbus-launch to start one, which then outlives the guide, and costs a process at every start
+// where none can be had. None is known when DBUS_SESSION_BUS_ADDRESS (`address`) is unset and
+// no socket of ours is at $XDG_RUNTIME_DIR/bus (`runtimeDir`, null when unset).
+bool sessionBusWouldBeLaunched(const char* address, const char* runtimeDir);
+
+// The session bus address that fails at once, launching nothing.
+inline constexpr const char* kNoSessionBus = "disabled:";
+
 }  // namespace rivuk

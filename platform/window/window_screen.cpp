@@ -53,6 +53,11 @@ struct DisplayFacts {
 // answers; SDL_VIDEODRIVER, when set, is SDL's to follow. The empty text on success, and in
 // `facts` what was learnt of the display.
 std::string startVideo(DisplayFacts& facts) {
+  // No session bus is launched for the guide where there is none.
+  if (sessionBusWouldBeLaunched(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                                std::getenv("XDG_RUNTIME_DIR"))) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+  }
   if (const char* requested = std::getenv("SDL_VIDEODRIVER"); requested && *requested) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return noWindow(SDL_GetError());
 #ifdef RIVUK_WINDOW_X11

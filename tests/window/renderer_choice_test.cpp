@@ -1,6 +1,15 @@
 #include "platform/window/renderer_choice.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/window/video_driver.h"
 
@@ -93,6 +102,49 @@ TEST(VideoDriver, OnlyTheDisplaysTheEnvironmentNames) {
   EXPECT_EQ(videoDriversToTry("", "wayland-0", false), Drivers{"wayland"});
   EXPECT_EQ(videoDriversToTry(nullptr, nullptr, true), Drivers{"kmsdrm"});
   EXPECT_EQ(videoDriversToTry("", "", false), Drivers{});
+}
+
+TEST(VideoDriver, ASessionBusIsLaunchedOnlyWhereNoneIsKnown) {
+  char folder[] = "/tmp/rivuk-bus-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string base(folder);
+  const std::string none = base + "/none", file = base + "/file", socketDir = base + "/socket";
+  for (const std::string& dir : {none, file, socketDir}) ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::FILE* plain = std::fopen((file + "/bus").c_str(), "w");
+  ASSERT_NE(plain, nullptr);
+  std::fclose(plain);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string busPath = socketDir + "/bus";
+  ASSERT_LT(busPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, busPath.c_str(), busPath.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  struct Case {
+    const char* name;
+    const char* address;
+    const char* runtimeDir;
+    bool launched;
+  };
+  const Case cases[] = {
+      {"an address given", "unix:path=/run/user/1000/bus", nullptr, false},
+      {"an empty address: libdbus's error, nothing launched", "", nullptr, false},
+      {"no address and no runtime folder", nullptr, nullptr, true},
+      {"no address and an empty runtime folder setting", nullptr, "", true},
+      {"no bus in the runtime folder", nullptr, none.c_str(), true},
+      {"a plain file named bus", nullptr, file.c_str(), true},
+      {"the user's bus socket", nullptr, socketDir.c_str(), false},
+      {"the user's bus, and an address given", "unix:path=/x", socketDir.c_str(), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sessionBusWouldBeLaunched(c.address, c.runtimeDir), c.launched) << c.name;
+  }
+  close(listener);
+  unlink(busPath.c_str());
+  unlink((file + "/bus").c_str());
+  for (const std::string& dir : {none, file, socketDir, base}) rmdir(dir.c_str());
 }
 
 }  // namespace

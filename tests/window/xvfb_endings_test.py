@@ -6,11 +6,11 @@ standard error, status 1); another client destroying the window or killing its c
 (the same, never Xlib's exit); SDL's offscreen driver only when SDL_VIDEODRIVER names it
 alone (a list never falls through to a driver that shows nothing); full screen without a
 window manager (a window covering the screen); and what the window holds while it shows the
-title: no GL library, at most three threads. SIGTERM at seeded moments of an idle wait, and
-while a 2 GB TIMEOUT.DAT is read, ends the window at once, and so does the Ctrl+Pause key
-during that read; a report that no key prompt held (standard input redirected) is on
-standard error after the window has gone. The terminal display loads no SDL at all. Skips
-(exit 77) where Xvfb or xdotool are missing.
+title: no GL library, at most three threads, no session bus launched where none is known.
+SIGTERM at seeded moments of an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the
+window at once, and so does the Ctrl+Pause key during that read; a report that no key prompt
+held (standard input redirected) is on standard error after the window has gone. The
+terminal display loads no SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
 Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
 
 import fcntl
@@ -173,12 +173,22 @@ def with_server(size, scenario):
 
 
 def hang_up(work, server, display):
-    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
+    # No session bus known: libdbus would run the dbus-launch it finds first on the PATH.
+    tools, launched = os.path.join(work, "tools"), os.path.join(work, "launched")
+    os.mkdir(tools)
+    with open(os.path.join(tools, "dbus-launch"), "w") as f:
+        f.write(f"#!/bin/sh\ntouch '{launched}'\nexit 1\n")
+    os.chmod(os.path.join(tools, "dbus-launch"), 0o755)
+    env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1",
+                      PATH=tools + os.pathsep + os.environ.get("PATH", ""))
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+        env.pop(name, None)
     guide = start(work, env)
     if not check("the window opens", window_of(env) is not None):
         guide.kill()
         guide.wait()
         return
+    check("no session bus is launched where none is known", not os.path.exists(launched))
     libraries = mapped_libraries(guide.pid)
     check("the software renderer loads no GL library",
           not any(name.startswith(("libGL", "libEGL", "libLLVM", "libgallium")) or
