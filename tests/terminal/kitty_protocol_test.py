@@ -22,8 +22,13 @@ KITTY_ANSWERS = b"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
 
 
 def kitty_terminal(work):
-    pid, master = start_guide(rivuk, data, work)
+    # The guide waits for the settings to be read: once started, it changes them at once.
+    go_r, go_w = os.pipe()
+    pid, master = start_guide(rivuk, data, work, in_child=lambda: os.read(go_r, 1))
     settings_before = termios.tcgetattr(master)
+    os.write(go_w, b"g")
+    os.close(go_r)
+    os.close(go_w)
     term = PtyReader(master)
 
     check("the start asks for the device attributes", term.read_until(b"\x1b[c"))
