@@ -68,8 +68,11 @@ def start_xterm(columns, rows, sixel):
 
 
 def screen(columns, rows):
-    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True,
-                          check=True).stdout
+    read = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if read.returncode != 0:  # say why: an X error names the request and the window
+        raise RuntimeError(f"xwd -root exited with {read.returncode}: "
+                           + read.stderr.decode(errors="replace").strip())
+    dump = read.stdout
     image = read_xwd(dump)
     width, height = columns * CELL_W, rows * CELL_H
     return [image.at(x, y) for y in range(height) for x in range(width)]

@@ -381,8 +381,8 @@ def covering_window(work, server, display):
     check("full screen without a window manager covers the whole screen",
           "Position: 0,0" in geometry and "Geometry: 1024x768" in geometry, geometry)
     guide.send_signal(signal.SIGTERM)
-    status, _ = ended(guide)
-    check("... and SIGTERM ends it with status 143", status == 128 + signal.SIGTERM, status)
+    status, err = ended(guide)
+    check("... and SIGTERM ends it with status 143", status == 128 + signal.SIGTERM, (status, err))
 
 
 run_scenarios(without_display, unseen_fallback_in_a_list, stale_display, terminal_loads_no_sdl,
