@@ -62,23 +62,13 @@ def telling_point(pixels, before, after):
     raise RuntimeError("the two screens do not differ")
 
 
-def settled(pixels, seconds=0.3):
-    last, since = pixels.grab(None, *SCREEN), time.monotonic()
-    while time.monotonic() - since < seconds:
-        time.sleep(0.02)
-        now = pixels.grab(None, *SCREEN)
-        if now != last:
-            last, since = now, time.monotonic()
-    return last
-
-
 def key_times(pixels, window, there, back, rounds):
     """Milliseconds from the key `there` to its frame, over `rounds` rounds (the key `back`
     brings the first screen back), and how many keys went unanswered: a key the screen does
     not answer within two seconds is typed again, and counted."""
-    first = settled(pixels)
+    first = pixels.settled(*SCREEN)
     pixels.key(there, window)
-    second = settled(pixels)
+    second = pixels.settled(*SCREEN)
     there_point, there_colour = telling_point(pixels, first, second)
     back_point, back_colour = telling_point(pixels, second, first)
     lost = 0
@@ -146,7 +136,7 @@ def measure_guide(rivuk, folder, display, pixels, rounds, windowed):
         for key in ("space", "7", "Return"):  # to the category menu of CHANNEL BASS
             pixels.key(key, window)
             time.sleep(0.2)
-        settled(pixels)
+        pixels.settled(*SCREEN)
         resident = resident_mib(guide.pid)
         if windowed:
             return None, resident

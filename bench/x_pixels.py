@@ -5,6 +5,7 @@ as it is asked for (xdotool's own start takes ten milliseconds and more)."""
 
 import ctypes
 import ctypes.util
+import time
 
 Z_PIXMAP = 2
 ALL_PLANES = 0xFFFFFFFF
@@ -73,6 +74,16 @@ class XPixels:
     def grab(self, drawable, width, height):
         """All of a window's pixels, 32 bits each, row after row; None when it cannot be read."""
         return self._image(drawable, 0, 0, width, height)
+
+    def settled(self, width, height, seconds=0.3):
+        """The screen's pixels once they have not changed for `seconds`."""
+        last, since = self.grab(None, width, height), time.monotonic()
+        while time.monotonic() - since < seconds:
+            time.sleep(0.02)
+            now = self.grab(None, width, height)
+            if now != last:
+                last, since = now, time.monotonic()
+        return last
 
     def key(self, name, window):
         """Types the key of keysym `name` ("space", "Return", "7") into `window`: the focus

@@ -41,16 +41,6 @@ def until(test, seconds):
     return True
 
 
-def settled(pixels, seconds=0.3):
-    last, since = pixels.grab(None, *SCREEN), time.monotonic()
-    while time.monotonic() - since < seconds:
-        time.sleep(0.02)
-        now = pixels.grab(None, *SCREEN)
-        if now != last:
-            last, since = now, time.monotonic()
-    return last
-
-
 def last_difference(before, after):
     """The last pixel (sampled) where two grabs of the screen differ, and its colour after."""
     for i in range((len(after) // 4 - 1) // 97 * 97 * 4, -1, -4 * 97):
@@ -78,10 +68,10 @@ def run(work, display, pixels):
             return
         time.sleep(0.5)
         pixels.key("space", window)
-        menu = settled(pixels)
+        menu = pixels.settled(*SCREEN)
         pixels.key("7", window)
         pixels.key("Return", window)
-        category = settled(pixels)
+        category = pixels.settled(*SCREEN)
         to_category, to_menu = last_difference(menu, category), last_difference(category, menu)
         if not check("the species menu and the category menu differ", to_category and to_menu):
             return
