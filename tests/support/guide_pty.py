@@ -15,22 +15,42 @@ import time
 import tty
 
 
+_settings_at_start = {}
+
+
 def start_guide(rivuk, data, work, pixels=(0, 0), in_child=None, size=(40, 25)):
     """Starts the guide in `work` with the data files of `data`, on a new pseudo-terminal
     whose window is `size` (columns, rows) cells and `pixels` (width, height) pixels;
     `in_child` runs in the guide's process just before it starts. Returns the process id and
-    the terminal's end."""
+    the terminal's end. The guide starts only once the terminal's settings have been read
+    (settings_at_start): it changes them at once."""
     for name in ("TIMEOUT.DAT", "SPRTTITL.PIC"):
         shutil.copy(os.path.join(data, name), work)
+    ready_r, ready_w = os.pipe()
+    go_r, go_w = os.pipe()
     pid, master = pty.fork()
     if pid == 0:
         os.chdir(work)
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], *pixels))
         if in_child:
             in_child()
+        os.write(ready_w, b"r")
+        os.read(go_r, 1)
         env = dict(os.environ, RIVUK_DISPLAY="terminal", TERM="xterm-256color")
         os.execve(rivuk, [rivuk], env)
+    os.close(ready_w)
+    os.close(go_r)
+    os.read(ready_r, 1)
+    _settings_at_start[master] = termios.tcgetattr(master)
+    os.write(go_w, b"g")
+    os.close(ready_r)
+    os.close(go_w)
     return pid, master
+
+
+def settings_at_start(master):
+    """The terminal's settings just before the guide on `master` started."""
+    return _settings_at_start[master]
 
 
 def run_scenarios(*scenarios):

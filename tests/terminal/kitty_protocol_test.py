@@ -14,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
-from guide_pty import PtyReader, run_scenarios, start_guide  # noqa: E402
+from guide_pty import PtyReader, run_scenarios, settings_at_start, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -22,13 +22,8 @@ KITTY_ANSWERS = b"\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[?62;22c"
 
 
 def kitty_terminal(work):
-    # The guide waits for the settings to be read: once started, it changes them at once.
-    go_r, go_w = os.pipe()
-    pid, master = start_guide(rivuk, data, work, in_child=lambda: os.read(go_r, 1))
-    settings_before = termios.tcgetattr(master)
-    os.write(go_w, b"g")
-    os.close(go_r)
-    os.close(go_w)
+    pid, master = start_guide(rivuk, data, work)
+    settings_before = settings_at_start(master)
     term = PtyReader(master)
 
     check("the start asks for the device attributes", term.read_until(b"\x1b[c"))

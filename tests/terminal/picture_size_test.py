@@ -17,7 +17,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from checks import Checks  # noqa: E402
-from guide_pty import PtyReader, run_scenarios, start_guide  # noqa: E402
+from guide_pty import PtyReader, run_scenarios, settings_at_start, start_guide  # noqa: E402
 
 rivuk, data = os.path.realpath(sys.argv[1]), sys.argv[2]
 check = Checks()
@@ -106,7 +106,7 @@ def scenario(name, answers, cell_answer, size, pixels, sent):
     def run(work):
         pid, master = start_guide(rivuk, data, work, pixels, limit_memory, size)
         term = PtyReader(master)
-        settings_before = termios.tcgetattr(master)
+        settings_before = settings_at_start(master)
         try:
             term.read_until(b"\x1b[c")
             term.send(cell_answer + answers)
