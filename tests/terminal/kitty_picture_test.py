@@ -95,18 +95,27 @@ def box_of(image, colour):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if ys else None
 
 
-def settled_box(window, colour):
-    """The box of `colour` once two shots half a second apart agree on it."""
+def settled_box(window, colour, accept=lambda image, box: True):
+    """The box of `colour` once two shots half a second apart agree on it and `accept`
+    takes it."""
     def still():
         first = shot(window)
         if first is None:
             return None
         box = box_of(first, colour)
+        if not box or not accept(first, box):
+            return None
         time.sleep(0.5)
         again = shot(window)
-        return (first, box) if box and again is not None and box_of(again, colour) == box \
-            else None
+        return (first, box) if again is not None and box_of(again, colour) == box else None
     return wait_for(still)
+
+
+def half_blocks_box(image):
+    """Where the title's half blocks are: the 40 x 25 cells in the middle of the grid."""
+    cell_w, cell_h = image.width // COLUMNS, image.height // ROWS
+    left, top = (COLUMNS - 40) // 2 * cell_w, (ROWS - 25) // 2 * cell_h
+    return left, top, left + 40 * cell_w, top + 25 * cell_h
 
 
 kitty = subprocess.Popen(
@@ -133,7 +142,10 @@ try:
     check(f"kitty is {COLUMNS} x {ROWS} cells", (grid["columns"], grid["lines"]) == (COLUMNS, ROWS),
           f"{grid['columns']} x {grid['lines']}")
     window = wait_for(window_id)
-    title = settled_box(window, WHITE) if window else None
+    # The half blocks show first and stay until the image is in (a while on a loaded
+    # machine): the picture is the white box once it is other than theirs.
+    title = settled_box(window, WHITE,
+                        lambda image, box: box != half_blocks_box(image)) if window else None
     check("the title picture shows", title is not None)
     if title:
         image, (left, top, right, bottom) = title
