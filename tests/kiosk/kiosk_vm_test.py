@@ -428,9 +428,16 @@ class KioskChecks:
                     f"exposure {m.group(1)} {m.group(2)} (security.txt)" if m else "no exposure level in its output")
 
     def keyboards(self):
-        """How many usb keyboards the guest's kernel has as input devices."""
-        text = self.sh("grep -c 'QEMU USB Keyboard' /proc/bus/input/devices").strip()
-        return int(text) if text.isdigit() else -1
+        """The event devices of the usb keyboards the guest's kernel has ("event3", ...)."""
+        text = self.sh("awk '/^N: .*QEMU USB Keyboard/ {k = 1} k && /^H: / {"
+                       "for (i = 2; i <= NF; i++) if ($i ~ /^event/) print $i; k = 0}' "
+                       "/proc/bus/input/devices")
+        return text.split()
+
+    def guide_reads(self, device):
+        """Whether the guide holds /dev/input/`device` open."""
+        pid = self.state().get("MainPID")
+        return self.sh(f"ls -l /proc/{pid}/fd | grep -c '/dev/input/{device}$'").strip() not in ("", "0")
 
     def check_hotplug(self):
         """The keyboard pulled out and another plugged in while the guide runs: its keys work."""
@@ -445,14 +452,27 @@ class KioskChecks:
         if t is None:
             return self.result("hotplug-keyboard", False, f"not tried: no title on the screen "
                                f"({describe(title)}, {self.shot('hotplug-no-title', title)})")
-        self.vm.qmp.replug_keyboard("kbd0", "kbd1")
-        end, n = time.time() + 60, -1
-        while time.time() < end and n != 1:  # the old one gone and the new one there
+        before = self.keyboards()
+        self.vm.qmp.unplug("kbd0")
+        end, now = time.time() + 60, before
+        while time.time() < end and now:
             time.sleep(1)
-            n = self.keyboards()
-        if n != 1:
-            return self.result("hotplug-keyboard", False, f"the guest has {n} usb keyboards 60 s "
-                               "after one was pulled out and another plugged in")
+            now = self.keyboards()
+        if now:
+            return self.result("hotplug-keyboard", False, f"60 s after the usb keyboard "
+                               f"({', '.join(before)}) was pulled out, the guest still has {now}")
+        self.vm.qmp.plug_keyboard("kbd1")
+        # The new keyboard's keys reach the guide once udev has announced it and the guide has
+        # opened it; what is typed before then is lost on any system.
+        end, taken = time.time() + 60, False
+        while time.time() < end and not taken:
+            time.sleep(1)
+            now = self.keyboards()
+            taken = len(now) == 1 and self.guide_reads(now[0])
+        if not taken:
+            return self.result("hotplug-keyboard", False, f"60 s after another usb keyboard was "
+                               f"plugged in, the guest has {', '.join(now) or 'none'}, and the "
+                               "guide does not read it")
         self.vm.qmp.keys("spc")
         sp, t = self.wait_for(lambda i: i.differs(ref["species"]) < SAME, 10)
         f = self.shot("hotplug-species", sp)

@@ -112,10 +112,13 @@ class QMP(Channel):
                       **{"hold-time": 100})
             time.sleep(gap)
 
-    def replug_keyboard(self, old, new):
-        """The usb keyboard with id `old` pulled out, and another plugged in as `new`."""
-        self.call("device_del", id=old)
-        self.call("device_add", driver="usb-kbd", id=new)
+    def unplug(self, device):
+        """The device of QEMU id `device` pulled out (the guest is told; it may take a while)."""
+        self.call("device_del", id=device)
+
+    def plug_keyboard(self, device):
+        """Another usb keyboard plugged in, with the QEMU id `device`."""
+        self.call("device_add", driver="usb-kbd", id=device)
 
     def tap(self, x, y, width, height):
         """A left-button tap of the usb-tablet at pixel (x, y) of a width x height display: the
