@@ -20,7 +20,7 @@
 #include "platform/display_rules.h"
 #include "platform/ending_rule.h"
 #include "platform/host/standard_output.h"
-#include "platform/host/timespec.h"
+#include "platform/host/wait_span.h"
 #include "platform/key_backlog.h"
 #include "platform/poll_sleeper.h"
 #include "platform/terminal/frame.h"

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/host/timespec.h"
+#include "platform/host/wait_span.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace rivuk {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/graphical_display.h"
-#include "platform/host/timespec.h"
+#include "platform/host/wait_span.h"
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/console_input.h"
