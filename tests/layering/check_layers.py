@@ -102,7 +102,7 @@ def self_test():
         ("platform/window/w.cpp", "#include <SDL2/SDL.h>", False),
         ("app/main.cpp", '#include "platform/terminal/terminal_platform.h"', False),
         ("console/k.cpp", '#include "platform/host/wake_descriptor.h"', True),
-        ("platform/terminal/t.cpp", '#include "platform/host/timespec.h"', False),
+        ("platform/terminal/t.cpp", '#include "platform/host/wait_span.h"', False),
         ("packaging/icon/i.cpp", '#include "guide/title_screen.h"', True),
         ("packaging/icon/i.cpp", "#include <SDL2/SDL.h>", True),
         ("packaging/icon/i.cpp", '#include "console/memory_image.h"', False),
