@@ -26,7 +26,21 @@ done
 
 include=systemd-sysv,udev,dbus,kmod,linux-image-amd64,initramfs-tools,qemu-guest-agent
 name=$(basename "$deb")
+# The initrd holds only what mounting the root needs in this machine (its virtio disk and
+# ext4); udev loads the rest from the root. Set before the kernel comes in, so that its one
+# initrd is built that way (initramfs-tools' own default takes most modules, which is slow).
+initrd_hook='mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/etc/initramfs-tools/hooks"
+echo MODULES=list > "$1/etc/initramfs-tools/conf.d/kiosk-vm.conf"
+cat > "$1/etc/initramfs-tools/hooks/kiosk-vm" <<HOOK
+#!/bin/sh
+[ "\$1" = prereqs ] && exit 0
+. /usr/share/initramfs-tools/hook-functions
+manual_add_modules virtio_pci virtio_blk
+force_load ext4
+HOOK
+chmod 755 "$1/etc/initramfs-tools/hooks/kiosk-vm"'
 mmdebstrap --mode=root --variant=minbase --include="$include" \
+  --essential-hook="$initrd_hook" \
   --customize-hook=': > "$1/etc/apt/apt.conf.d/00mmdebstrap"' \
   --customize-hook="copy-in $deb /tmp" \
   --customize-hook='chroot "$1" env -u APT_CONFIG DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/'"$name" \
