@@ -23,7 +23,7 @@ bool isHelpOrVersion(std::string_view arg) { return arg == "--help" || arg == "-
 
 std::string versionText(const ProgramInfo& program) {
   return std::string(program.name) + " " + kProgramVersion + "\n" + kCopyright + "\n" +
-         "Licence MIT: <https://opensource.org/licenses/MIT>\n"
+         "Licence MIT (Expat): <https://opensource.org/licenses/MIT>\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }

@@ -24,8 +24,16 @@ constexpr rivuk::ProgramInfo kProgram{
     "  RIVUK_WINDOWED=1                         a window instead of full screen\n"
     "  RIVUK_KEYS=\"space 7 enter\"               the keys of a headless run\n"
     "\n"
-    "The exit status is 0 after a break, the code of the failure that ended it, or\n"
-    "128 + the signal's number when SIGTERM or SIGHUP ended it.\n"
+    "Exit status:\n"
+    "  0             a break answered at its prompt; the window closed; the keys of a\n"
+    "                headless run used up\n"
+    "  1             no display could start, or it was lost; standard output cannot be\n"
+    "                written (--help, --version)\n"
+    "  2             a wrong argument\n"
+    "  5 to 76       the failure that ended it: 53 File not found, 62 Input past end of\n"
+    "                file, 75 Path/File access error, 54 Bad file mode, 5, 6, 13, 57, 70,\n"
+    "                71, 72, 76 (see rivuk(1))\n"
+    "  129, 130, 143 128 + the signal that ended it: SIGHUP, a second SIGINT, SIGTERM\n"
     "See rivuk(1).\n"};
 
 }  // namespace

@@ -40,6 +40,7 @@ Comment: NOTICE, beside this file, says which part is whose and where it is used
 Files: *
 Copyright: ${holders}
 License: Expat
+Comment: The MIT (Expat) licence, as LICENSE beside this file gives it.
 
 Files: platform/render/glyph_table.cpp
 Copyright: 2015-2016 VileR

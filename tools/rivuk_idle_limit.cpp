@@ -1,19 +1,26 @@
 // rivuk-idle-limit: reads an idle-limit file exactly as the guide does and says what it means.
 //
-//   rivuk-idle-limit [FILE]        (default: TIMEOUT.DAT in the current folder)
+//   rivuk-idle-limit [--strict] [FILE]   (default: TIMEOUT.DAT in the current folder)
 //
-// Prints "idle limit: V" (the single-precision value read), then how long a counted wait
-// lasts at the pace of the real displays' poll pacer, or that waits never expire: both as
-// the guide's own rule for counted waits (pollsUntilLimit) has it. On standard error it then
-// warns of a file that reads in a way people rarely mean: a number cut short by a comma, a
-// blank or other text after it, a limit that is never reached, one under a second. A file
-// the guide cannot read gives the guide's own failure report on standard error, and the exit
-// status is the failure's code.
+// Prints "idle limit: V" (the single-precision value read, a whole number as the whole
+// number it is), then how long a counted wait lasts at the pace of the real displays' poll
+// pacer, or that waits never expire: both as the guide's own rule for counted waits
+// (pollsUntilLimit) has it. On standard error it then warns of a file that reads in a way
+// people rarely mean: a number cut short by a comma, a blank or other text after it, a limit
+// that is never reached, one under a second; with --strict any warning makes the status 3,
+// for scripts. A file the guide cannot read gives the guide's own failure report on standard
+// error and a line that names the file and says why (a missing permission among them), and
+// the exit status is the failure's code.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -37,8 +44,20 @@ constexpr long kPollsPerSecond = std::chrono::seconds(1) / kPeriod;
 // Bytes of the file looked at for the warnings: more than any line a person writes there.
 constexpr std::size_t kLookedAt = 4096;
 
+// Below this a whole number is written out digit by digit; above it, as the shortest text
+// that reads back as the same value (with an exponent).
+constexpr float kWrittenOut = 1e16f;
+
+// The value as a person writes it: a whole number as the whole number it is (20000000, not
+// 2e+07), anything else in the shortest form that reads back as the same value.
 std::string shortest(float value) {
-  char text[32];
+  char text[64];
+  if (value == std::floor(value) && std::fabs(value) < kWrittenOut) {
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::fixed, 0);
+    const std::string whole(text, result.ptr);
+    return whole == "-0" ? "0" : whole;
+  }
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
@@ -165,12 +184,66 @@ std::vector<std::string> warnings(std::string_view file, float limit) {
   return found;
 }
 
+// Why the file could not be read, in words, for the line that names it: the guide's report
+// names neither the file nor the cause.
+std::string whyUnread(const char* path, rivuk::FailureCode code) {
+  using rivuk::FailureCode;
+  switch (code) {
+    case FailureCode::InputPastEndOfFile:
+      return "it holds no number (it is empty, holds only blanks, or begins with Ctrl-Z)";
+    case FailureCode::Overflow: return "its number is too large";
+    case FailureCode::TypeMismatch:
+      return "its type character (% or &) does not fit the number before it";
+    default: break;
+  }
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int error = fd < 0 ? errno : 0;
+  if (fd >= 0) ::close(fd);
+  switch (error) {
+    case ENOENT: return "there is no such file";
+    case ENOTDIR: return "a folder of its path is not a folder";
+    case EACCES:
+    case EPERM:
+      return "permission to read it is missing for this user (uid " + std::to_string(::getuid()) +
+             "); read it as a user who may, or with sudo";
+    case 0:
+      if (code == FailureCode::PathFileAccessError) {
+        return "it is not a regular file (nor a link to one)";
+      }
+      return "it could not be read";
+    default: return std::strerror(error);
+  }
+}
+
+// The guide's report as lines of this system: without its leading empty line and with plain
+// line ends.
+std::string reportLines(const std::string& report) {
+  std::string lines;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    if (report[i] == '\r') continue;
+    if (report[i] == '\n' && lines.empty()) continue;
+    lines += report[i];
+  }
+  return lines;
+}
+
+// The status of a file read well but warned of, under --strict.
+constexpr int kWarnedStatus = 3;
+
 constexpr rivuk::ProgramInfo kProgram{
     "rivuk-idle-limit",
-    "usage: rivuk-idle-limit [FILE]   (default: TIMEOUT.DAT)\n"
+    "usage: rivuk-idle-limit [--strict] [FILE]   (default: TIMEOUT.DAT)\n"
     "Reads an idle-limit file exactly as the guide does and says how long a screen waits at\n"
-    "1000 keyboard polls a second; a file the guide cannot read gives the guide's own report,\n"
-    "and the exit status is that failure's code.\n"
+    "1000 keyboard polls a second, and warns on standard error of a file that reads in a way\n"
+    "people rarely mean; a file the guide cannot read gives the guide's own report and a line\n"
+    "that names the file and says why.\n"
+    "\n"
+    "  --strict   any warning makes the exit status 3\n"
+    "\n"
+    "Exit status: 0 when the file is read (and, with --strict, nothing warned of); 3 when\n"
+    "--strict and a warning; the failure's code when the guide cannot read it (53 File not\n"
+    "found, 62 Input past end of file, 75 Path/File access error, 13, 6 and the others of\n"
+    "rivuk(1)); 1 when standard output cannot be written; 2 for a wrong argument.\n"
     "See rivuk-idle-limit(1).\n"};
 
 }  // namespace
@@ -178,26 +251,37 @@ constexpr rivuk::ProgramInfo kProgram{
 int main(int argc, char** argv) {
   if (!rivuk::openMissingStandardStreams()) return 1;
   if (const auto status = rivuk::answerHelpOrVersion(argc, argv, kProgram)) return *status;
-  if (argc > 2) {
-    return rivuk::wrongArgument(kProgram, "\"" + std::string(argv[2]) +
-                                              "\": it takes one file at most, and \"" +
-                                              std::string(argv[1]) + "\" is that file");
+  bool strict = false;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--strict" && !strict) {
+      strict = true;
+    } else if (arg.starts_with("-")) {
+      return rivuk::wrongArgument(kProgram, "unknown option \"" + std::string(arg) + "\"");
+    } else if (path != nullptr) {
+      return rivuk::wrongArgument(kProgram, "\"" + std::string(arg) +
+                                                "\": it takes one file at most, and \"" +
+                                                std::string(path) + "\" is that file");
+    } else {
+      path = argv[i];
+    }
   }
-  if (argc == 2 && std::string_view(argv[1]).starts_with("-")) {
-    return rivuk::wrongArgument(kProgram, "unknown option \"" + std::string(argv[1]) + "\"");
-  }
-  const char* path = argc == 2 ? argv[1] : rivuk::kIdleLimitFileName;
+  if (path == nullptr) path = rivuk::kIdleLimitFileName;
   const rivuk::OrFailure<float> limit = rivuk::readIdleLimitFile(path);
   if (const auto* failure = std::get_if<rivuk::FailureCode>(&limit)) {
-    const std::string report = rivuk::failureReport(*failure, rivuk::kIdleLimitFileSite);
-    std::fwrite(report.data(), 1, report.size(), stderr);
+    const std::string report =
+        reportLines(rivuk::failureReport(*failure, rivuk::kIdleLimitFileSite));
+    std::fprintf(stderr, "%srivuk-idle-limit: %s: %s\n", report.c_str(), path,
+                 whyUnread(path, *failure).c_str());
     return static_cast<int>(*failure);
   }
   const float value = std::get<float>(limit);
   std::printf("idle limit: %s\n%s\n", shortest(value).c_str(), meaning(value).c_str());
   if (std::fflush(stdout) != 0) return rivuk::writeFailed(kProgram);
-  for (const std::string& warning : warnings(head(path), value)) {
+  const std::vector<std::string> found = warnings(head(path), value);
+  for (const std::string& warning : found) {
     std::fprintf(stderr, "rivuk-idle-limit: warning: %s\n", warning.c_str());
   }
-  return 0;
+  return strict && !found.empty() ? kWarnedStatus : 0;
 }

@@ -11,6 +11,7 @@
 // own rules.
 
 #include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ constexpr ProgramInfo kProgram{
     "and reduced to its four colours, or shows a title picture as a PNG.\n"
     "  --dither       spread the error of the colour reduction (to-image)\n"
     "  --background   the colour of value 0, 0000AA unless chosen\n"
+    "Exit status: 0 when the file is written; 1 when a file cannot be read or written, or is\n"
+    "not a title picture; 2 for a wrong argument.\n"
     "See rivuk-picture(1).\n"};
 
 int usage(std::string_view what) { return wrongArgument(kProgram, what); }
@@ -64,7 +67,19 @@ int toPng(const std::string& in, const std::string& out, const Palette& palette)
   DisplayState display;
   GraphicsScreen screen(display);
   if (const auto failure = loadMemoryImage(file, screen)) {
-    return fail(in + ": " + std::string(failureMessage(*failure)));
+    if (*failure != FailureCode::BadFileMode) {
+      return fail(in + ": " + std::string(failureMessage(*failure)));
+    }
+    // The file ended inside its header or before the bytes its header names.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(in, error);
+    return fail(in + ": not a title picture: a title picture is a 7-byte header and the " +
+                std::to_string(DisplayState::kFrameBufferSize) + " bytes of the graphics screen, " +
+                std::to_string(MemoryImageHeader::kSize + DisplayState::kFrameBufferSize) +
+                " bytes in all, and this file " +
+                (error ? std::string("ends early") : "has " + std::to_string(size) + " bytes") +
+                " (the guide would report \"" +
+                std::string(failureMessage(FailureCode::BadFileMode)) + "\")");
   }
   std::string error;
   if (!writePng(out, frameBufferToImage(display.frameBuffer, palette), &error)) {

@@ -51,6 +51,10 @@ constexpr ProgramInfo kProgram{
     "  --keys KEYS   the keys, as RIVUK_KEYS takes them (none)\n"
     "  --border      the border band around the picture\n"
     "  --blink-off   blinking cells in their off phase\n"
+    "A data file the guide cannot read is named on standard error, and the PNG shows the\n"
+    "guide's report, as a visitor would see it.\n"
+    "Exit status: 0 when the PNG is written (a report on it too); 1 when it cannot be\n"
+    "written; 2 for a wrong argument.\n"
     "See rivuk-screenshot(1).\n"};
 
 bool parseScale(std::string_view text, int& scale) {
@@ -118,9 +122,11 @@ int main(int argc, char** argv) {
   if (!script) return wrongArgument(kProgram, "--keys: " + error);
 
   // The console counts as interactive, so that a failure report shows on the screen as a
-  // visitor would see it; the end of the keys answers any prompt.
+  // visitor would see it; the end of the keys answers any prompt. A screenshot of the report
+  // is a real use, so it is no failure here, but a data file the guide could not read is
+  // named on standard error as the guide names it, so that a missing one is not missed.
   HeadlessPlatform platform(script->keys, script->endPoll);
-  runGuide(platform);
+  runGuide(platform, nullptr, true);
 
   const DisplayState& display = platform.finalDisplay();
   const Frame frame = options.border ? renderScreen(display, options.phase)

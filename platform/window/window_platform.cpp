@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +21,33 @@
 namespace rivuk {
 namespace {
 
-// Standard input or output counts as redirected away from the console when it is a file or
-// a pipe, as a shell redirection makes it. A terminal, /dev/null or a log socket (as a
-// desktop launcher leaves them) does not: then the window is the console.
+// Standard output counts as redirected away from the console when it is a file or a pipe, as
+// a shell redirection makes it. A terminal, /dev/null or a log socket (as a desktop launcher
+// or a service manager leaves them) does not: then the window is the console. Standard input
+// never brings the window its keys, so the window is the console whatever that is: a script
+// that drives the window ends it with a key at the prompt, by closing it, or by SIGTERM.
 bool redirected(int fd) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return false;
   return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
+// The name of a signal that ends the guide, for the journal.
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+// What a signal's ending leaves of the console output: the break it raised is written at the
+// cursor after everything else, with no line end before it, so it is what follows the last
+// line end (a failure's report ends in one). Said in words instead, it is dropped here.
+std::string_view withoutSignalledBreak(std::string_view output) {
+  const std::size_t lineEnd = output.rfind('\n');
+  return lineEnd == std::string_view::npos ? std::string_view{} : output.substr(0, lineEnd + 1);
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -68,7 +90,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   }
 
   bool canShowGraphics() const override { return true; }
-  bool standardInputIsConsole() const override { return !redirected(STDIN_FILENO); }
+  bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return !redirected(STDOUT_FILENO); }
 
   // What standard output cannot take goes to standard error.
@@ -87,12 +109,18 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   int endingSignal() const override { return signalOf(WindowSignals::ending()); }
 
   // The window goes, and the host's own display is back. What the window showed of the
-  // report that no key prompt held for someone to read goes to standard error.
+  // report that no key prompt held for someone to read goes to standard error. An ending by a
+  // signal from outside (systemctl stop or restart) is said in words, "rivuk: ended by
+  // SIGTERM", in place of the "*Break*" the signal raised on the screen, so that the journal
+  // does not read as if someone had pressed Ctrl+Break.
   void restoreStartMode(const DisplayState&, std::string_view unreadReport) override {
     screen_->close();
-    if (!reportShown_ && !unreadReport.empty()) {
+    const int signal = endingSignal();
+    if (signal != 0) unreadReport = withoutSignalledBreak(unreadReport);
+    if (!reportShown_ && (!unreadReport.empty() || signal != 0)) {
       reportShown_ = true;
       writeAll(STDERR_FILENO, consoleTextUtf8(unreadReport, "\n"));
+      if (signal != 0) writeAll(STDERR_FILENO, "rivuk: ended by " + signalName(signal) + "\n");
     }
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;

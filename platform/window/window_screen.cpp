@@ -17,6 +17,7 @@
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
 #include "platform/window/console_input.h"
+#include "platform/window/console_vt.h"
 #include "platform/window/key_map.h"
 #include "platform/window/renderer_choice.h"
 #include "platform/window/renderer_presenter.h"
@@ -153,6 +154,8 @@ class WindowScreen::Thread {
   // The drawable's size in pixels, which differs from the window's on a high-density screen.
   void drawableSize(int& width, int& height) const;
   void closeWindow();
+  // Whether the guide's terminal is on the screen (always, but on the console).
+  bool onScreen() const { return !vt_ || vt_->active(); }
 
   WindowScreen& shared_;
   SDL_Window* window_ = nullptr;
@@ -168,6 +171,7 @@ class WindowScreen::Thread {
   PixelRect desktop_;
   int connectionFd_ = -1;  // the X connection, where the SDL thread waits on it itself
   std::unique_ptr<ConsoleInput> console_;  // on KMS/DRM, where the SDL thread waits on it
+  std::unique_ptr<ConsoleVt> vt_;          // on KMS/DRM: the switch to another terminal
   std::vector<PointerPress> consolePresses_;
 
   DisplayState display_;  // the state being shown
@@ -260,6 +264,11 @@ std::string WindowScreen::Thread::open(bool fullScreen) {
     // (opened after SDL's video, and so after SDL has opened them).
     console_ = std::make_unique<ConsoleInput>();
     shared_.ownWait_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_KMSDRM) {
+      vt_ = std::make_unique<ConsoleVt>(info.info.kmsdrm.drm_fd);
+    }
   }
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -310,6 +319,7 @@ void WindowScreen::Thread::waitForEvents(int timeout_ms) {
   std::vector<pollfd> fds{{shared_.sdlWake_.fd(), POLLIN, 0}};
   if (connectionFd_ >= 0) fds.push_back({connectionFd_, POLLIN, 0});
   if (console_) console_->addDescriptors(fds);
+  if (vt_) vt_->addDescriptors(fds);
   if (::poll(fds.data(), fds.size(), timeout_ms) > 0 && (fds[0].revents & POLLIN)) {
     shared_.sdlWake_.drain();
   }
@@ -320,6 +330,7 @@ void WindowScreen::Thread::closeWindow() {
   // process.
   if (shared_.lost_.load()) return;
   console_.reset();
+  vt_.reset();
   rendererPresenter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -332,8 +343,14 @@ void WindowScreen::Thread::closeWindow() {
 void WindowScreen::Thread::run() {
   while (!stop_) {
     waitForEvents(sleepLimit_ms(Clock::now()));
+    if (vt_ && vt_->answer()) {
+      // Back on the screen: whatever the other terminal showed is drawn over.
+      surfacePresenter_.forget();
+      dirty_ = true;
+    }
     takeDisplay();
     if (console_) console_->read(consolePresses_);
+    if (!onScreen()) consolePresses_.clear();  // taps meant for another terminal
     SDL_Event event;
     while (!shared_.lost_.load() && SDL_PollEvent(&event)) handle(event);
     if (console_) {
@@ -360,6 +377,9 @@ void WindowScreen::Thread::handle(const SDL_Event& event) {
     takeDisplay();
     return;
   }
+  const bool input = event.type == SDL_KEYDOWN || event.type == SDL_TEXTINPUT ||
+                     event.type == SDL_FINGERDOWN || event.type == SDL_MOUSEBUTTONDOWN;
+  if (input && !onScreen()) return;  // typed on another terminal: not the guide's
   switch (event.type) {
     case SDL_QUIT:
       // The window's close button or the window manager: the console is gone, and the
@@ -408,6 +428,12 @@ void WindowScreen::Thread::keyDown(const SDL_KeyboardEvent& key) {
   // Alt+Enter switches between full screen and a window; it is no key for the guide.
   if (enter && (sym.mod & KMOD_ALT) && !(sym.mod & KMOD_CTRL)) {
     if (!key.repeat) toggleFullScreen();
+    return;
+  }
+  // Ctrl+Alt+F1 to F12 on the console: another terminal, as the console's own keys are.
+  if (vt_ && (sym.mod & KMOD_CTRL) && (sym.mod & KMOD_ALT) && sym.scancode >= SDL_SCANCODE_F1 &&
+      sym.scancode <= SDL_SCANCODE_F12 &&
+      vt_->switchTo(static_cast<int>(sym.scancode - SDL_SCANCODE_F1) + 1)) {
     return;
   }
   assembler_.keyDown(sym.scancode, sym.sym, sym.mod, keys_);
@@ -533,6 +559,7 @@ void WindowScreen::Thread::settleSurfaces() {
 }
 
 int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
+  if (!onScreen()) return kNoTimeLimit;  // nothing is drawn until the terminal is back
   std::optional<Clock::time_point> due;
   if (dirty_ && hasDisplay_) due = lastFrame_ + frameInterval_;  // held back by the refresh rate
   if (blinks_) {
@@ -549,6 +576,10 @@ int WindowScreen::Thread::sleepLimit_ms(Clock::time_point now) const {
 void WindowScreen::Thread::drawIfDue(Clock::time_point now) {
   const BlinkPhase phase = blinks_ ? blinkPhaseAt(now - start_) : BlinkPhase::On;
   if (!hasDisplay_ || (!dirty_ && phase == shownPhase_)) return;
+  if (!onScreen()) {  // another terminal has the display: drawn once it is back
+    dirty_ = true;
+    return;
+  }
   // Never more frames than the display shows: a change within a frame's time of the last
   // one is drawn when that time is up.
   if (now - lastFrame_ < frameInterval_) {

@@ -33,7 +33,10 @@ SAME, CHANGED = 0.002, 0.005  # fractions of sampled pixels: "the same screen", 
 # (two lines of text, "*Break*" and its prompt, change 1.2% of a full screen)
 NAMES = ["deps", "title-at-boot", "keys", "tap-label", "crash-restart", "systemctl-restart",
          "term-restart", "idle", "idle-wakeups", "failure-restart", "journal-report", "security",
-         "hotplug-keyboard", "break", "systemctl-stop", "display-check"]
+         "hotplug-keyboard", "break", "systemctl-stop", "stop-journal", "vt-switch", "upgrade",
+         "remove", "purge", "display-check"]
+REMOVALS = 5  # each of remove and purge, from a running kiosk
+OLD_PICTURE = "/root/old-SPRTTITL.PIC"  # an operator's title picture, as an earlier version kept it
 
 
 def picture(w, h):
@@ -371,7 +374,7 @@ class KioskChecks:
         if "title" not in self.ref or not self.ensure_guide():
             return self.not_tried("failure-restart")
         ref = self.ref
-        self.sh("rm /var/lib/rivuk/TIMEOUT.DAT")
+        self.sh("rm /etc/rivuk/TIMEOUT.DAT")
         self.vm.qmp.keys("spc")  # species menu, then (3 s) the title, which reads the files
         report, t = self.wait_for(lambda i: is_guide(i) and i.differs(ref["title"]) > CHANGED
                                   and i.differs(ref["species"]) > CHANGED, 15)
@@ -398,7 +401,7 @@ class KioskChecks:
                 time.sleep(5)
                 st = self.state()
                 back = self.up(st) and is_guide(self.vm.screen())
-        restored = "yes" in self.sh("cmp -s /var/lib/rivuk/TIMEOUT.DAT /usr/share/rivuk/TIMEOUT.DAT && echo yes")
+        restored = "yes" in self.sh("cmp -s /etc/rivuk/TIMEOUT.DAT /usr/share/rivuk/TIMEOUT.DAT && echo yes")
         f = self.shot("failure-after-answer")
         if not back:
             seen.append(f"30 s later: {self.told(st)}; screen {describe(self.vm.screen())} ({f})")
@@ -528,8 +531,106 @@ class KioskChecks:
               and st.get("login") == "yes" and not is_guide(img))
         self.result("systemctl-stop", ok, f"after systemctl stop: {self.told(st)}; screen {describe(img)} ({f})")
 
+    def check_stop_journal(self):
+        """A stop from outside is one plain line in the journal, not a break."""
+        if self.done.get("systemctl-stop", (False, "not tried"))[1].startswith("not tried"):
+            return self.not_tried("stop-journal")
+        since = "journalctl -b -u rivuk-kiosk -o cat --no-pager"
+        ended = self.sh(f"{since} | grep -c -x -F 'rivuk: ended by SIGTERM'").strip()
+        brk = self.sh(f"{since} | grep -c -F '*Break*'").strip()
+        self.result("stop-journal", ended not in ("", "0") and brk in ("", "0"),
+                    f"the journal has \"rivuk: ended by SIGTERM\" {ended or 0} times and "
+                    f"\"*Break*\" {brk or 0} times")
+
+    def active_vt(self):
+        return self.sh("cat /sys/class/tty/tty0/active").strip()
+
+    def check_vt_switch(self):
+        """Ctrl+Alt+F2 shows a login on tty2 while the kiosk holds tty1; Ctrl+Alt+F1 the guide."""
+        if "species" not in self.ref or not self.ensure_guide():
+            return self.not_tried("vt-switch")
+        pid = self.state().get("MainPID")
+        before = self.vm.screen()
+        self.vm.qmp.keys("ctrl-alt-f2")
+        end, vt, login = time.time() + 30, "", False
+        while time.time() < end and not (vt == "tty2" and login):
+            time.sleep(1)
+            vt = self.active_vt()
+            login = "yes" in self.sh("grep -aq 'login:' /dev/vcs2 && echo yes")
+        img = self.vm.screen()
+        f = self.shot("vt-tty2", img)
+        if not (vt == "tty2" and login and not is_guide(img)):
+            self.vm.qmp.keys("ctrl-alt-f1")
+            return self.result("vt-switch", False, f"30 s after Ctrl+Alt+F2: active {vt}, login "
+                               f"prompt on tty2: {'yes' if login else 'no'}, screen {describe(img)} ({f})")
+        self.vm.qmp.keys("spc")  # a key at tty2's login: the guide must not take it
+        self.vm.qmp.keys("ctrl-alt-f1")
+        back, t = self.wait_for(lambda i: is_guide(i) and i.differs(before) < SAME, 30)
+        f = self.shot("vt-tty1-again", back)
+        st = self.state()
+        ok = t is not None and self.up(st) and st.get("MainPID") == pid
+        self.result("vt-switch", ok, f"after Ctrl+Alt+F1: active {self.active_vt()}, {self.told(st)} "
+                    f"(pid {st.get('MainPID')}, before {pid}), screen {describe(back)}, "
+                    f"{back.differs(before):.3f} different from the one left ({f})")
+
+    def check_upgrade(self):
+        """An upgrade keeps an edited /etc/rivuk/TIMEOUT.DAT and moves an edit an earlier
+        version left in /var/lib/private/rivuk into /etc/rivuk, once."""
+        text = self.sh("printf '4321\\r\\n' > /etc/rivuk/TIMEOUT.DAT; rm -f /var/lib/rivuk; "
+                       f"mkdir -p /var/lib/private/rivuk; cp {OLD_PICTURE} /var/lib/private/rivuk/SPRTTITL.PIC; "
+                       "ln -s private/rivuk /var/lib/rivuk; "
+                       "DEBIAN_FRONTEND=noninteractive dpkg -i /root/rivuk-next.deb 2>&1; "
+                       "echo version=$(dpkg-query -W -f='${Version}' rivuk); "
+                       "echo timeout=$(tr -d '\\r' < /etc/rivuk/TIMEOUT.DAT); "
+                       f"cmp -s /etc/rivuk/SPRTTITL.PIC {OLD_PICTURE} && echo picture=moved; "
+                       "echo link=$(readlink /var/lib/rivuk); "
+                       "test -e /var/lib/private/rivuk && echo old=left || echo old=gone; "
+                       "echo mode=$(stat -c %U:%a /etc/rivuk/SPRTTITL.PIC)", 180)
+        got = dict(line.split("=", 1) for line in text.splitlines() if "=" in line)
+        want = {"version": NEXT_VERSION, "timeout": "4321", "picture": "moved", "link": "/etc/rivuk",
+                "old": "gone", "mode": "root:644"}
+        wrong = {k: got.get(k) for k in want if got.get(k) != want[k]}
+        self.result("upgrade", not wrong, f"after the upgrade: {wrong}, wanted {want}")
+        # The shipped files again, for the checks that compare screens.
+        self.sh("cp /usr/share/rivuk/SPRTTITL.PIC /usr/share/rivuk/TIMEOUT.DAT /etc/rivuk/")
+
+    def check_removals(self, how):
+        """`apt-get remove` or `purge` of a running kiosk, REMOVALS times: each time getty
+        shows its login prompt on tty1 within 30 s, and nothing of the package is left."""
+        seen = []
+        for n in range(1, REMOVALS + 1):
+            self.sh("dpkg -i /root/rivuk.deb >/dev/null 2>&1; systemctl enable --now rivuk-kiosk", 120)
+            end = time.time() + 60
+            while time.time() < end and not self.up(self.state()):
+                time.sleep(1)
+            if not self.up(self.state()):
+                seen.append(f"{n}: the kiosk did not come up after its install ({self.told(self.state())})")
+                continue
+            self.sh(f"DEBIAN_FRONTEND=noninteractive apt-get {how} -y rivuk >/dev/null 2>&1", 180)
+            end, st = time.time() + 30, {}
+            while time.time() < end:
+                st = self.state()
+                if st.get("getty") == "active" and st.get("login") == "yes":
+                    break
+                time.sleep(1)
+            left = self.sh("ls -d /etc/rivuk /var/lib/rivuk /var/lib/private/rivuk 2>/dev/null | tr '\\n' ' '").strip()
+            status = self.sh("dpkg-query -W -f='${db:Status-Abbrev}' rivuk 2>/dev/null").strip()
+            img = self.vm.screen()
+            if not (st.get("getty") == "active" and st.get("login") == "yes" and st.get("vt") == "tty1"
+                    and not is_guide(img)):
+                seen.append(f"{n}: 30 s after {how}, getty@tty1 {st.get('getty')}, login prompt "
+                            f"{st.get('login')}, on {st.get('vt')}, screen {describe(img)} "
+                            f"({self.shot(f'{how}-{n}', img)})")
+            elif how == "purge" and (left or status):
+                seen.append(f"{n}: after purge, left: {left or 'nothing'}, dpkg status {status or 'none'}")
+        self.log(f"  {how}: {REMOVALS - len(seen)} of {REMOVALS} gave tty1 its login prompt", show=True)
+        self.result(how, not seen, "; ".join(seen))
+        self.sh("journalctl -b -o short-monotonic -u rivuk-kiosk -u rivuk-kiosk-login "
+                "-u getty@tty1 --no-pager | tail -20")
+
     def check_display_check(self):
         """Mesa's EGL taken away: the unit's start says plainly which package is missing."""
+        self.sh("dpkg -i /root/rivuk.deb >/dev/null 2>&1; systemctl enable rivuk-kiosk", 120)
         self.sh("systemctl stop rivuk-kiosk; dpkg --purge --force-depends libegl-mesa0", 120)
         self.sh("systemctl reset-failed rivuk-kiosk; systemctl start rivuk-kiosk", 60)
         said = ""
@@ -547,7 +648,7 @@ class KioskChecks:
             self.check_keys()
             self.check_tap()
             if not self.blocked:  # the restarts below make the guide read it at its title
-                self.sh("printf '3000\\r\\n' > /var/lib/rivuk/TIMEOUT.DAT; ls -l /var/lib/rivuk/")
+                self.sh("printf '3000\\r\\n' > /etc/rivuk/TIMEOUT.DAT; ls -l /etc/rivuk/")
             self.check_comeback("crash-restart", "kill -SEGV $(systemctl show -p MainPID --value rivuk-kiosk)",
                                 "kill -SEGV of the guide")
             self.check_comeback("systemctl-restart", "systemctl restart rivuk-kiosk", "systemctl restart")
@@ -562,6 +663,11 @@ class KioskChecks:
             self.check_hotplug()
             self.check_break()
             self.check_stop()
+            self.check_stop_journal()
+            self.check_vt_switch()
+            self.check_upgrade()
+            self.check_removals("remove")
+            self.check_removals("purge")
             self.check_display_check()
         except Exception as e:  # the rest still reports; what did not run says why
             self.log(f"stopped by {e!r}", show=True)
@@ -598,6 +704,30 @@ def step(check, what, argv, log, **kw):
     return time.time() - t
 
 
+NEXT_VERSION = "99:1.0"  # the upgrade's version: higher than any the build gives
+
+
+def guest_files(check, deb, work, out):
+    """What the operator checks need in the guest's /root: the package again (rivuk.deb), the
+    same package as a later version (rivuk-next.deb), and a title picture of an operator's
+    own (the shipped one with its first pixel row changed)."""
+    files = {"rivuk.deb": deb}
+    tree = f"{work}/next"
+    step(check, "the upgrade's package unpacks", ["dpkg-deb", "-R", deb, tree], f"{out}/next.log")
+    control = f"{tree}/DEBIAN/control"
+    text = re.sub(r"(?m)^Version: .*$", f"Version: {NEXT_VERSION}", open(control).read())
+    open(control, "w").write(text)
+    files["rivuk-next.deb"] = f"{work}/rivuk-next.deb"
+    step(check, "the upgrade's package builds", ["dpkg-deb", "--root-owner-group", "-b", tree,
+         files["rivuk-next.deb"]], f"{out}/next.log")
+    picture = bytearray(open(f"{tree}/usr/share/rivuk/SPRTTITL.PIC", "rb").read())
+    picture[7:87] = bytes(80)  # the top row of pixels in colour 0
+    files[os.path.basename(OLD_PICTURE)] = f"{work}/{os.path.basename(OLD_PICTURE)}"
+    open(files[os.path.basename(OLD_PICTURE)], "wb").write(picture)
+    shutil.rmtree(tree)
+    return [f"{path}:{name}" for name, path in files.items()]
+
+
 def main():
     p = argparse.ArgumentParser(usage="kiosk_vm_test.py BUILD_DIR [--image DIR] [--out DIR]")
     p.add_argument("build")
@@ -622,9 +752,10 @@ def main():
                                     ["cpack", "-G", "DEB", "-B", f"{work}/package"],
                                     f"{out}/cpack.log", cwd=a.build)
             deb = next(f for f in os.listdir(f"{work}/package") if f.endswith(".deb"))
+            extra = guest_files(check, f"{work}/package/{deb}", work, out)
             image = os.path.join(work, "image")
             times["image"] = step(check, "the machine image builds", [f"{HERE}/build_image.sh",
-                                  f"{work}/package/{deb}", image], f"{out}/image-build.log")
+                                  f"{work}/package/{deb}", image, *extra], f"{out}/image-build.log")
             print(f"package {deb} in {times['package']:.0f} s, image in {times['image']:.0f} s",
                   flush=True)
         shutil.copy(os.path.join(image, "packages.txt"), out)

@@ -17,7 +17,7 @@ for program in "$@"; do
   check "$name --version: status 0, \"$name $version\", the copyright and the licence" \
     bash -c "[ $? -eq 0 ] && [ \"\$(head -1 '$work/out')\" = '$name $version' ] &&
              grep -qx 'Copyright (c) [0-9]* The RIVUK developers' '$work/out' &&
-             grep -qx 'Licence MIT: <https://opensource.org/licenses/MIT>' '$work/out' &&
+             grep -qx 'Licence MIT (Expat): <https://opensource.org/licenses/MIT>' '$work/out' &&
              [ ! -s '$work/err' ]"
   for answer in --help --version; do
     "$program" $answer >/dev/full 2>"$work/err"

@@ -3,9 +3,10 @@
 # by lintian, and checked from its own files, unpacked into a folder of the test's own (the
 # machine's package database is never touched): its control fields, the programs' --version
 # and --help, their hardening, the manual pages, the desktop entry and icons, the kiosk's
-# units (verified, the kiosk's exposure rated, its start commands run by hand as an
-# unprivileged user in an empty state folder, its helper scripts against a stand-in
-# systemctl and ldconfig), and the headless guide in a copy of the shipped data.
+# units (verified, their exposure rated, the kiosk's start commands run by hand as an
+# unprivileged user in a root-owned folder standing in for /etc/rivuk, the login unit's
+# command and the display check against a stand-in systemctl and ldconfig), the operator's
+# configuration files, and the headless guide in a copy of the shipped data.
 # Usage: package_test.sh BUILD_DIR VERSION SOURCE_DIR
 set -u
 build=$1
@@ -56,6 +57,12 @@ check "its maintainer is the build's RIVUK_MAINTAINER ($maintainer)" \
 check "its changelog names this version and that maintainer" \
   bash -c "zcat '$root/usr/share/doc/rivuk/changelog.gz' | head -1 | grep -q '^rivuk ($version) ' &&
            zcat '$root/usr/share/doc/rivuk/changelog.gz' | grep -qF -- ' -- $maintainer  '"
+release=$(sed -n 's/^set(RIVUK_RELEASE_DATE \([0-9-]*\))$/\1/p' "$source_dir/CMakeLists.txt")
+check "its changelog is dated from the release ($release), not the build" \
+  bash -c "zcat '$root/usr/share/doc/rivuk/changelog.gz' | grep -qF -- \
+             \" -- $maintainer  $(LC_ALL=C date -u -d "$release" '+%a, %d %b %Y %H:%M:%S +0000')\""
+check "its changelog says what changed, entry by entry" \
+  bash -c "[ \$(zcat '$root/usr/share/doc/rivuk/changelog.gz' | grep -c '^  \* ') -ge 3 ]"
 check "its copyright file is machine-readable, with both licences" \
   bash -c "head -1 '$root/usr/share/doc/rivuk/copyright' |
              grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
@@ -71,11 +78,26 @@ expect_files=(/usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture
               /usr/lib/systemd/system/rivuk-kiosk-login.service
               /usr/share/rivuk/web/index.html /usr/share/rivuk/web/rivuk.js
               /usr/share/rivuk/web/rivuk.wasm /usr/share/rivuk/web/service-worker.js
-              /usr/share/rivuk/web/manifest.webmanifest /usr/share/rivuk/web/TIMEOUT.DAT)
+              /usr/share/rivuk/web/manifest.webmanifest /etc/rivuk/TIMEOUT.DAT
+              /etc/rivuk/SPRTTITL.PIC /etc/xdg/autostart/rivuk-kiosk.desktop)
 for f in "${expect_files[@]}"; do check "packaged: $f" test -f "$root$f"; done
-for f in /usr/lib/rivuk/kiosk-display-check /usr/lib/rivuk/kiosk-login; do
-  check "packaged, and a program: $f" test -x "$root$f"
+check "packaged, and a program: /usr/lib/rivuk/kiosk-display-check" \
+  test -x "$root/usr/lib/rivuk/kiosk-display-check"
+
+# The operator's files: configuration files in /etc/rivuk, root's and readable by all, as
+# shipped; the page reads the same two through links.
+conffiles=$(dpkg-deb -I "$deb" conffiles 2>/dev/null)
+for f in /etc/rivuk/TIMEOUT.DAT /etc/rivuk/SPRTTITL.PIC /etc/xdg/autostart/rivuk-kiosk.desktop; do
+  check "$f is a configuration file of the package" grep -qx "$f" <<<"$conffiles"
 done
+for f in TIMEOUT.DAT SPRTTITL.PIC; do
+  check "/etc/rivuk/$f: root's, mode 0644, the shipped file" bash -c "
+    dpkg-deb -c '$deb' | grep -q '^-rw-r--r-- root/root .* \./etc/rivuk/$f\$' &&
+    cmp -s '$root/etc/rivuk/$f' '$root/usr/share/rivuk/$f'"
+  check "the page's $f is a link to /etc/rivuk/$f" \
+    test "$(readlink "$root/usr/share/rivuk/web/$f")" = "/etc/rivuk/$f"
+done
+check "nothing of the package is in /var/lib" bash -c "! dpkg-deb -c '$deb' | grep -q '\./var/'"
 for s in 16 22 24 32 48 64 128 256; do
   check "a ${s} x ${s} icon" python3 - "$root/usr/share/icons/hicolor/${s}x${s}/apps/rivuk.png" "$s" <<'PY'
 import struct, sys
@@ -115,17 +137,20 @@ manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/rivuk.1.gz
 check "rivuk(1) names the exit statuses and the data files" \
   bash -c "grep -q 'EXIT STATUS' <<<\"\$1\" && grep -q 'TIMEOUT.DAT' <<<\"\$1\"" _ "$manual"
 for words in "systemctl stop rivuk-kiosk" "systemctl restart rivuk-kiosk" \
-             "systemctl disable --now rivuk-kiosk" "echo 120000 | sudo tee /var/lib/rivuk/TIMEOUT.DAT" \
-             "rivuk-idle-limit /var/lib/rivuk/TIMEOUT.DAT" "journalctl -u rivuk-kiosk"; do
+             "systemctl disable --now rivuk-kiosk" "echo 120000 | sudo tee /etc/rivuk/TIMEOUT.DAT" \
+             "rivuk-idle-limit --strict /etc/rivuk/TIMEOUT.DAT" "journalctl -u rivuk-kiosk" "Ctrl+Alt+F2"; do
   check "rivuk(1)'s KIOSK section tells an operator: $words" \
     bash -c "sed -n '/^KIOSK/,/^SEE ALSO/p' <<<\"\$1\" | grep -qF -- \"\$2\"" _ "$manual" "$words"
 done
 
 # The desktop entry.
-check "desktop-file-validate passes" desktop-file-validate "$root/usr/share/applications/rivuk.desktop"
-check "the desktop entry starts the guide in the installed data folder" \
-  bash -c "grep -qx 'Exec=/usr/bin/rivuk' '$root/usr/share/applications/rivuk.desktop' &&
-           grep -qx 'Path=/usr/share/rivuk' '$root/usr/share/applications/rivuk.desktop'"
+for entry in /usr/share/applications/rivuk.desktop /etc/xdg/autostart/rivuk-kiosk.desktop; do
+  check "desktop-file-validate passes $entry" desktop-file-validate "$root$entry"
+  check "$entry starts the guide in /etc/rivuk" \
+    bash -c "grep -qx 'Exec=/usr/bin/rivuk' '$root$entry' && grep -qx 'Path=/etc/rivuk' '$root$entry'"
+done
+check "the autostart entry ships turned off" \
+  grep -qx 'Hidden=true' "$root/etc/xdg/autostart/rivuk-kiosk.desktop"
 
 # The kiosk's units, their paths moved into the unpacked folder (systemd-analyze looks for
 # the programs they start, and man for their manual page).
@@ -142,18 +167,27 @@ systemd-analyze security --offline=yes --root="$root" --threshold=30 \
   /usr/lib/systemd/system/rivuk-kiosk.service >"$work/security" 2>&1
 checkv "$work/security" "systemd-analyze security rates the kiosk 3.0 or lower" test $? -eq 0
 grep -o "Overall exposure level.*" "$work/security"
+systemd-analyze security --offline=yes --root="$root" --threshold=20 \
+  /usr/lib/systemd/system/rivuk-kiosk-login.service >"$work/security" 2>&1
+checkv "$work/security" "systemd-analyze security rates the login unit 2.0 or lower" test $? -eq 0
+grep -o "Overall exposure level.*" "$work/security"
 # Only a break (0) stops it for good; systemctl stop's SIGTERM (143) is a success, and
 # everything else starts it again. tty1's login prompt comes back by the second unit only.
 for setting in Conflicts=getty@tty1.service OnSuccess=rivuk-kiosk-login.service \
                Restart=always RestartPreventExitStatus=0 SuccessExitStatus=143 \
                TTYPath=/dev/tty1 DynamicUser=yes IPAddressDeny=any ProtectSystem=strict \
-               NoNewPrivileges=yes DevicePolicy=closed; do
+               NoNewPrivileges=yes DevicePolicy=closed WorkingDirectory=/etc/rivuk; do
   check "the kiosk unit has $setting" grep -qx "$setting" "$unit"
 done
+check "the kiosk unit has no state folder" bash -c "! grep -q '^StateDirectory=' '$unit'"
 check "the login unit waits for what the kiosk is doing" grep -qx "After=rivuk-kiosk.service" "$login_unit"
+login_command=$(sed -n 's/^ExecStart=//p' "$login_unit")
+check "the login unit runs nothing the package ships" \
+  bash -c "[[ '$login_command' == /bin/sh\ * ]] && ! grep -q -e /usr/lib/rivuk -e /usr/share/rivuk <<<\"\$1\"" \
+  _ "$login_command"
 
-# kiosk-login, against a stand-in systemctl: getty goes back on tty1 only when the kiosk
-# has stopped, never while it runs, starts or waits to be started again.
+# The login unit's command, against a stand-in systemctl: getty goes back on tty1 only when
+# the kiosk has stopped, never while it runs, starts or waits to be started again.
 mkdir "$work/fake"
 cat >"$work/fake/systemctl" <<'SH'
 #!/bin/sh
@@ -166,11 +200,16 @@ chmod +x "$work/fake/systemctl"
 for case in inactive:start failed:start active: activating: deactivating: reloading:; do
   state=${case%%:*}
   : >"$work/calls"
+  python3 - "$login_unit" <<'PY' >"$work/login-command"
+import shlex, sys
+line = next(l for l in open(sys.argv[1]) if l.startswith("ExecStart="))
+print(shlex.join(w.replace("$$", "$") for w in shlex.split(line[len("ExecStart="):])))
+PY
   PATH="$work/fake:$PATH" KIOSK_STATE=$state CALLS="$work/calls" \
-    "$root/usr/lib/rivuk/kiosk-login" >"$work/out" 2>&1
+    bash -c "$(cat "$work/login-command")" >"$work/out" 2>&1
   expected=""
   [ "${case#*:}" = start ] && expected="--no-block start getty@tty1.service"
-  checkv "$work/out" "kiosk-login with the kiosk $state: ${expected:-nothing started}" \
+  checkv "$work/out" "the login unit with the kiosk $state: ${expected:-nothing started}" \
     test "$(cat "$work/calls")" = "$expected"
 done
 
@@ -190,12 +229,13 @@ checkv "$work/out" "without EGL and GL it fails, naming libegl1 and libgl1 to in
            grep -q 'cannot draw on the console without the packages libegl1 .*libgl1' '$work/out' &&
            grep -q 'apt-get install libegl1' '$work/out'"
 
-# The unit's start commands by hand, as nobody, in an empty state folder, the headless
-# display standing in for the console.
-state="$work/state"
+# The unit's start commands by hand, as nobody (those marked "+" as root), in a root-owned
+# folder standing in for /etc/rivuk, the headless display standing in for the console.
+state="$work/etc-rivuk"
 shots="$work/shots"
 mkdir "$state" "$shots"
-chown nobody "$state" "$shots"
+chmod 0755 "$state"
+chown nobody "$shots"
 by_hand() {
   python3 "$here/run_unit_by_hand.py" "$work/units/rivuk-kiosk.service" nobody "$state" \
     RIVUK_DISPLAY=headless "$@"
@@ -204,21 +244,25 @@ by_hand RIVUK_KEYS="space 7 enter 2 ctrl+break" >"$work/run" 2>&1
 checkv "$work/run" "the unit's commands run the guide to a break (status 0)" test $? -eq 0
 check "and the guide wrote *Break*" grep -q '\*Break\*' "$work/run"
 for f in TIMEOUT.DAT SPRTTITL.PIC; do
-  check "ExecStartPre copied $f into the state folder" cmp -s "$root/usr/share/rivuk/$f" "$state/$f"
+  check "ExecStartPre put back a missing $f, root's and 0644" bash -c "
+    cmp -s '$root/usr/share/rivuk/$f' '$state/$f' && [ \"\$(stat -c %U:%a '$state/$f')\" = root:644 ]"
 done
 (cd "$state" && setpriv --reuid=nobody --regid=nogroup --clear-groups \
    "$root/usr/bin/rivuk-screenshot" --scale 2 --border --keys space "$shots/menu.png") 2>&1
-check "in the state folder the guide reaches the species menu" \
+check "in that folder the guide reaches the species menu" \
   cmp -s "$shots/menu.png" "$source_dir/docs/species-menu.png"
 echo 1500 >"$state/TIMEOUT.DAT"
 by_hand RIVUK_KEYS="space ctrl+break" >"$work/run" 2>&1
 check "a second start keeps the operator's TIMEOUT.DAT" \
   bash -c "[ $? -eq 0 ] && [ \"\$(cat '$state/TIMEOUT.DAT')\" = 1500 ]"
 rm "$state/SPRTTITL.PIC"
-chmod 0555 "$state"
-by_hand RIVUK_KEYS="space" >"$work/run" 2>&1
-checkv "$work/run" "a start that cannot fill the state folder fails (so the unit restarts later)" \
-  test $? -ne 0
+# Not even root may write an immutable folder, as on the image's read-only settings partition.
+chattr +i "$state" >"$work/run" 2>&1 &&
+  by_hand RIVUK_KEYS="space" >>"$work/run" 2>&1
+status=$?
+chattr -i "$state" 2>/dev/null
+checkv "$work/run" "a folder that cannot be written: the guide starts, reports the missing picture (53)" \
+  bash -c "[ $status -eq 53 ] && grep -q 'there is no SPRTTITL.PIC in $state' '$work/run'"
 
 # The packaged guide from a copy of the shipped data.
 cp -r "$root/usr/share/rivuk" "$work/copy"

@@ -52,9 +52,23 @@ std::filesystem::path ownFolder() {
   return folder;
 }
 
+// How the tool writes a value: a whole number digit by digit, anything else in its shortest
+// form.
 std::string shortest(float v) {
-  char text[32];
+  char text[64];
+  if (v == static_cast<float>(static_cast<long long>(v)) && v > -1e16f && v < 1e16f) {
+    return std::to_string(static_cast<long long>(v));
+  }
   return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// The guide's report as the tool writes it: no empty line before it, plain line ends.
+std::string reportLines(FailureCode code) {
+  std::string lines;
+  for (const char c : failureReport(code, kIdleLimitFileSite)) {
+    if (c != '\r' && !(c == '\n' && lines.empty())) lines += c;
+  }
+  return lines;
 }
 
 TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
@@ -72,7 +86,12 @@ TEST(IdleLimitTool, ReadsTheTableAsTheGuideDoes) {
           << c.name;
     } else {
       EXPECT_EQ(run.status, static_cast<int>(*c.failure)) << c.name;
-      EXPECT_EQ(run.errors, failureReport(*c.failure, kIdleLimitFileSite)) << c.name;
+      const std::string report = reportLines(*c.failure);
+      EXPECT_EQ(run.errors.substr(0, report.size()), report) << c.name;
+      EXPECT_EQ(
+          run.errors.substr(report.size()).rfind("rivuk-idle-limit: " + file.string() + ": ", 0),
+          0u)
+          << c.name << ": " << run.errors;
       EXPECT_EQ(run.output, "") << c.name;
     }
   }
@@ -114,7 +133,92 @@ TEST(IdleLimitTool, StandardOutputThatCannotBeWritten) {
             "rivuk-idle-limit: standard output cannot be written: No space left on device\n");
   const ToolRun missing = runTool((dir / "MISSING.DAT").string() + " >/dev/full");
   EXPECT_EQ(missing.status, static_cast<int>(FailureCode::FileNotFound));
-  EXPECT_EQ(missing.errors, failureReport(FailureCode::FileNotFound, kIdleLimitFileSite));
+  EXPECT_EQ(missing.errors, reportLines(FailureCode::FileNotFound) + "rivuk-idle-limit: " +
+                                (dir / "MISSING.DAT").string() + ": there is no such file\n");
+  std::filesystem::remove_all(dir);
+}
+
+// Every failure names the file and says why, in words a script writer can act on.
+TEST(IdleLimitTool, AFailureNamesTheFileAndWhy) {
+  const std::filesystem::path dir = ownFolder();
+  std::filesystem::permissions(dir, std::filesystem::perms(0755));
+  std::filesystem::create_directory(dir / "folder");
+  std::ofstream(dir / "empty.dat", std::ios::binary);
+  std::ofstream(dir / "huge.dat", std::ios::binary) << "1E39";
+  std::ofstream(dir / "secret.dat", std::ios::binary) << "60000\r\n";
+  std::filesystem::permissions(dir / "secret.dat", std::filesystem::perms::owner_write);
+  // Root may read anything: the unreadable file is tried as nobody then.
+  const std::string asUser =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const struct {
+    std::string file;
+    FailureCode code;
+    std::string why;
+    std::string prefix = "";
+  } cases[] = {
+      {"missing.dat", FailureCode::FileNotFound, "there is no such file"},
+      {"folder", FailureCode::PathFileAccessError, "it is not a regular file (nor a link to one)"},
+      {"empty.dat", FailureCode::InputPastEndOfFile,
+       "it holds no number (it is empty, holds only blanks, or begins with Ctrl-Z)"},
+      {"huge.dat", FailureCode::Overflow, "its number is too large"},
+      {"secret.dat", FailureCode::PathFileAccessError,
+       "permission to read it is missing for this user (uid " +
+           std::to_string(::geteuid() == 0 ? 65534 : ::getuid()) +
+           "); read it as a user who may, or with sudo",
+       asUser},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir / c.file).string();
+    ToolRun run;
+    if (c.prefix.empty()) {
+      run = runTool(path);
+    } else {
+      // The tool's path goes after the prefix: runTool puts the tool first.
+      const std::string command = c.prefix + RIVUK_IDLE_LIMIT_TOOL + " " + path + " 2>&1";
+      FILE* pipe = ::popen(command.c_str(), "r");
+      char buffer[512];
+      std::size_t n = 0;
+      while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.errors.append(buffer, n);
+      const int wait_status = pipe ? ::pclose(pipe) : -1;
+      if (WIFEXITED(wait_status)) run.status = WEXITSTATUS(wait_status);
+    }
+    EXPECT_EQ(run.status, static_cast<int>(c.code)) << c.file;
+    EXPECT_EQ(run.errors, reportLines(c.code) + "rivuk-idle-limit: " + path + ": " + c.why + "\n")
+        << c.file;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Whole numbers print as the whole numbers they are; --strict turns any warning into status 3
+// and leaves the rest as it was.
+TEST(IdleLimitTool, WholeNumbersAndStrictChecks) {
+  const std::filesystem::path dir = ownFolder();
+  const struct {
+    std::string contents;
+    std::string arguments;
+    int status;
+    std::string firstLine;
+  } cases[] = {
+      {"20000000", "", 0, "idle limit: 20000000"},
+      {"1E9", "", 0, "idle limit: 1000000000"},
+      {"-60000", "", 0, "idle limit: -60000"},
+      {"2.5", "", 0, "idle limit: 2.5"},
+      {"1E30", "", 0, "idle limit: 1e+30"},
+      {"60000\r\n", "--strict", 0, "idle limit: 60000"},
+      {"60,000\r\n", "--strict", 3, "idle limit: 60"},
+      {"0", "--strict", 3, "idle limit: 0"},
+      {"60,000\r\n", "", 0, "idle limit: 60"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "limit.dat", std::ios::binary | std::ios::trunc) << c.contents;
+    const ToolRun run = runTool(c.arguments + " " + (dir / "limit.dat").string());
+    EXPECT_EQ(run.status, c.status) << c.contents << " " << c.arguments;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine) << c.contents;
+  }
+  const ToolRun missing = runTool("--strict " + (dir / "missing.dat").string());
+  EXPECT_EQ(missing.status, static_cast<int>(FailureCode::FileNotFound));
+  EXPECT_EQ(runTool("--loose " + (dir / "limit.dat").string()).status, 2);
   std::filesystem::remove_all(dir);
 }
 

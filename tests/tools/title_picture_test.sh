@@ -28,4 +28,15 @@ check "its header names 0xB800:0000, 16384 bytes" quietly \
   test "$(head -c 7 "$data/SPRTTITL.PIC" | od -An -tx1 | tr -d ' \n')" = "fd00b800000040"
 check "TIMEOUT.DAT is 60000 and a line end" quietly test "$(od -An -c "$data/TIMEOUT.DAT" | tr -s ' ')" = " 6 0 0 0 0 \r \n"
 
+# What is not a title picture is called so, with what one is.
+head -c 1000 "$data/SPRTTITL.PIC" >"$work/short.PIC"
+for f in "$data/TIMEOUT.DAT" "$work/short.PIC"; do
+  "$picture" to-png "$f" "$work/not.png" 2>"$work/err"
+  status=$?
+  size=$(stat -c %s "$f")
+  check "to-png of $(basename "$f"): status 1, \"not a title picture\", the 7-byte header and 16391 bytes" \
+    grep -qF "rivuk-picture: $f: not a title picture: a title picture is a 7-byte header and the 16384 bytes of the graphics screen, 16391 bytes in all, and this file has $size bytes" "$work/err"
+  check "... and status 1" test "$status" -eq 1
+done
+
 finish

@@ -1,6 +1,7 @@
 """rivuk-screenshot: the title picture comes out pixel for pixel (compared with the picture
 converter's own view of SPRTTITL.PIC), rows spread 6:5 for 4:3, columns a whole number of
-pixels wide, the border band in its colour, and its usage errors.
+pixels wide, the border band in its colour, its usage errors, and a missing data file named on
+standard error while the report's picture is written.
 Usage: screenshot_test.py RIVUK_SCREENSHOT RIVUK_PICTURE DATA_DIR"""
 
 import os
@@ -76,6 +77,15 @@ try:
                        (["--keys", "nosuchkey", "x.png"], "an unknown key word")):
         result = shoot(*args)
         check(f"{what} is a usage error", result.returncode == 2, result.returncode)
+
+    # Without TIMEOUT.DAT: a picture of the report, status 0, and the missing file named.
+    os.remove(os.path.join(work, "TIMEOUT.DAT"))
+    result = shoot("report.png")
+    check("without TIMEOUT.DAT: status 0, the report's picture written, and standard error"
+          " names the file and the folder",
+          result.returncode == 0 and os.path.exists(os.path.join(work, "report.png")) and
+          result.stderr.startswith(f"rivuk: there is no TIMEOUT.DAT in {os.path.realpath(work)},")
+          and result.stderr.count("\n") == 1, (result.returncode, result.stderr))
 finally:
     shutil.rmtree(work)
 

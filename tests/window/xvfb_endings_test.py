@@ -8,8 +8,9 @@ alone (a list never falls through to a driver that shows nothing); full screen w
 window manager (a window covering the screen); and what the window holds while it shows the
 title: no GL library, at most three threads, no session bus launched where none is known.
 SIGTERM at seeded moments of an idle wait, and while a 2 GB TIMEOUT.DAT is read, ends the
-window at once, and so does the Ctrl+Pause key during that read; a report that no key prompt
-held (standard input redirected) is on standard error after the window has gone. The
+window at once, and so does the Ctrl+Pause key during that read; with standard output
+redirected the report goes there and no key prompt holds it; an ending by a signal is said
+in words on standard error. The
 terminal display loads no SDL at all. Skips (exit 77) where Xvfb or xdotool are missing.
 Usage: xvfb_endings_test.py RIVUK DATA_DIR"""
 
@@ -55,11 +56,11 @@ def copy_data(work):
         shutil.copy(os.path.join(data, name), work)
 
 
-def start(work, env, stdin=subprocess.DEVNULL):
+def start(work, env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL):
     # Standard input and output on /dev/null count as the console: a break would ask for a
-    # key at the prompt.
+    # key at the prompt. Only a redirected standard output takes the prompt away.
     return subprocess.Popen([rivuk], cwd=work, env=env, stdin=stdin,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                            stdout=stdout, stderr=subprocess.PIPE)
 
 
 def ended(process, timeout_s=10):
@@ -200,8 +201,8 @@ def hang_up(work, server, display):
     status, err = ended(guide, timeout_s=5)
     check("SIGHUP ends the window with status 129 (128 + 1), waiting for no key",
           status == 128 + signal.SIGHUP, (status, err))
-    check("... and the *Break* that no prompt held is on standard error",
-          err == "*Break*\n", err)
+    check("... and standard error says so in words, not as a break",
+          err == "rivuk: ended by SIGHUP\n", err)
 
 
 def sigterm_at_seeded_moments(work, server, display):
@@ -256,8 +257,8 @@ def break_key_while_a_long_file_is_read(work, server, display):
     with open(os.path.join(work, "TIMEOUT.DAT"), "wb") as sparse:
         sparse.truncate(2 << 30)
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
-    # Standard input redirected: no key prompt after the break.
-    guide = start(work, env, stdin=subprocess.PIPE)
+    # Standard output redirected: no key prompt after the break.
+    guide = start(work, env, stdout=subprocess.PIPE)
     window = window_of(env)
     deadline = time.monotonic() + 10
     while bytes_read(guide.pid) < 100 << 20 and time.monotonic() < deadline:
@@ -271,29 +272,34 @@ def break_key_while_a_long_file_is_read(work, server, display):
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env,
                        stderr=subprocess.DEVNULL)
     sent = time.monotonic()
-    status, err = ended(guide)
+    try:
+        out, _ = guide.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        guide.kill()
+        out, _ = guide.communicate()
     took = time.monotonic() - sent
-    check("... the break ends it within 2 s with status 0, *Break* on standard error",
-          status == 0 and took <= 2 and "*Break*" in err, (status, f"{took:.2f} s", err))
+    status = guide.returncode
+    check("... the break ends it within 2 s with status 0, *Break* on standard output",
+          status == 0 and took <= 2 and b"*Break*" in out, (status, f"{took:.2f} s", out))
 
 
 def report_without_prompt(work, server, display):
     os.remove(os.path.join(work, "TIMEOUT.DAT"))
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
-    # Standard input redirected: no key prompt holds the report in the window.
-    keys = subprocess.Popen(["sleep", "30"], stdout=subprocess.PIPE)
+    # Standard output redirected: no key prompt holds the report in the window.
+    guide = start(work, env, stdout=subprocess.PIPE)
     try:
-        status, err = ended(start(work, env, stdin=keys.stdout))
-    finally:
-        keys.kill()
-        keys.wait()
-    check("TIMEOUT.DAT missing, standard input redirected: the window ends with status 53",
+        out, err = guide.communicate(timeout=10)
+    except subprocess.TimeoutExpired:
+        guide.kill()
+        out, err = guide.communicate()
+    status, err = guide.returncode, err.decode(errors="replace")
+    check("TIMEOUT.DAT missing, standard output redirected: the window ends with status 53",
           status == 53, (status, err))
-    lines = err.split("\n")
-    check("... and the report is on standard error, on a line of its own, then which file"
-          " was not found where",
-          len(lines) == 3 and lines[0].startswith("File not found in line ") and
-          lines[1].startswith("rivuk: there is no TIMEOUT.DAT in ") and lines[2] == "", err)
+    check("... the report is on standard output, and standard error says which file was"
+          " not found where",
+          out.startswith(b"\r\nFile not found in line ") and err.count("\n") == 1 and
+          err.startswith("rivuk: there is no TIMEOUT.DAT in "), (out, err))
     # With the key prompt up, the report was there to be read; SIGTERM then ends it quietly.
     guide = start(work, env)
     window_of(env)
@@ -301,9 +307,9 @@ def report_without_prompt(work, server, display):
     guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
     check("... the prompt held it: SIGTERM at the prompt, status 53, on standard error only"
-          " which file was not found where",
-          status == 53 and err.startswith("rivuk: there is no TIMEOUT.DAT in ") and
-          err.count("\n") == 1, (status, err))
+          " that SIGTERM ended it and which file was not found where",
+          status == 53 and err.startswith("rivuk: ended by SIGTERM\nrivuk: there is no TIMEOUT.DAT in ")
+          and err.count("\n") == 2, (status, err))
 
 
 def accelerated_when_asked(work, server, display):
