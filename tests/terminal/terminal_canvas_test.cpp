@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/utf8.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {
@@ -315,6 +318,70 @@ TEST(TerminalCanvas, AFrameCostsWhatChangedWhateverTheTerminalsSize) {
   EXPECT_LT(canvas->update().size(), 40u);
   canvas->resize({65535, 65535});
   EXPECT_EQ(canvas->size(), size) << "a side above the largest counts as the largest";
+}
+
+// Terminal types of our own, compiled with tic into a folder that TERMINFO names for as long
+// as the test runs: each is xterm-256color with one capability changed.
+class HostileEntry : public test::TempDirTest {
+ protected:
+  void TearDown() override {
+    ::unsetenv("TERMINFO");
+    TempDirTest::TearDown();
+  }
+  // Compiles an entry `name` with the capability `change` ("cup=...") over xterm-256color.
+  void compile(const std::string& name, const std::string& change) {
+    {
+      std::ofstream source(dir_ / "entry.src");
+      source << name << "|a hostile entry,\n\t" << change << ",\n\tuse=xterm-256color,\n";
+    }
+    const std::string command =
+        "tic -x -o '" + dir_.string() + "' '" + (dir_ / "entry.src").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << change;
+    ::setenv("TERMINFO", dir_.c_str(), 1);
+  }
+};
+
+TEST_F(HostileEntry, ACapabilityThatTakesAStringForANumberIsMissing) {
+  // Where cursor addressing is lost, the entry cannot show the guide: refused in words.
+  compile("cup-s", R"(cup=\E[%i%p1%s;%p2%sH)");
+  std::string error;
+  EXPECT_FALSE(TerminalCanvas::open("cup-s", {25, 40}, error));
+  EXPECT_NE(error.find("TERM=cup-s cannot place text"), std::string::npos) << error;
+  // Where colours are lost, the terminal has none.
+  compile("setaf-s", R"(setaf=\E[3%p1%sm)");
+  const auto plain = openCanvas("setaf-s");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->colors());
+  // Where a way to move or to repeat is lost, the others draw every frame.
+  const char* const others[] = {R"(hpa=\E[%i%p1%sG)",          R"(vpa=\E[%i%p1%:-3sd)", R"(rep@)",
+                                R"(rep=%p1%c\E[%p2%{1}%-%sb)", R"(cuf=\E[%p1%lC)",      R"(cuf@)"};
+  std::mt19937 random(11);
+  for (const char* change : others) {
+    compile("moves-s", change);
+    const auto canvas = openCanvas("moves-s");
+    ASSERT_TRUE(canvas) << change;
+    Xterm xterm({25, 40});
+    for (int round = 0; round < 4; ++round) {
+      const TerminalFrame frame = randomFrame(random, {25, 40}, 1);
+      canvas->paint(frame);
+      xterm.feed(canvas->update());
+      for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 40; ++column) {
+          ASSERT_EQ(xterm.at(row, column).glyph, frame.at(row, column).glyph)
+              << change << ", round " << round << ", cell " << row << ", " << column;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(HostileEntry, NumbersKeptAndPaddingTakenFromWhatIsSent) {
+  // A variable named s, a character constant 's' and "%%s" are no string parameters; the
+  // padding goes from the bytes sent, wherever the entry puts it.
+  compile("numbers", R"(cup=$<2>\E[%i%p1%Ps%gs%d;%p2%'s'%-%'s'%+%d%%sH$<5/>)");
+  const auto canvas = openCanvas("numbers");
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->cursorTo(2, 3), "\x1b[3;4%sH");
 }
 
 }  // namespace
