@@ -39,9 +39,12 @@ namespace {
 
 class TerminalPlatform final : public Platform, private PollSleeper::Host {
  public:
-  // How long the start waits for the terminal to answer what it was asked; answers that come
-  // later still (a slow connection) are known to the key decoder and never become keys.
-  static constexpr std::chrono::milliseconds kProbeWait{300};
+  // How long the start waits for the terminal to answer what it was asked: the answer to the
+  // last question ends it, at once on any terminal nearby, and a slow link may take up to
+  // this. Meanwhile an answer may come in pieces, each as late as it likes: the key decoder
+  // keeps its bytes from becoming keys. Whole answers that come later still are known to the
+  // decoder too and never become keys.
+  static constexpr std::chrono::milliseconds kProbeWait{1000};
   // The most bytes one read takes. The terminal is read only while the key backlog has room
   // for that many keys (no byte makes more than one), also during the start; the kernel and
   // the terminal keep the rest meanwhile, and no key is dropped.
@@ -252,6 +255,8 @@ bool TerminalPlatform::start(std::string& error) {
     protocol_ = PictureProtocol::Sixel;
   }
   if (protocol_ != PictureProtocol::HalfBlocks) measureCells();
+  // A frame cut short by the ending must not leave the terminal holding its output back.
+  if (features_.synchronizedUpdate) modesOff_ = std::string(kEndSynchronizedUpdate) + modesOff_;
   session_->setModes(modesOn_, modesOff_);
   if (kittyKeyboardOn_) writer_.send(kKittyKeyboardOn);
   writer_.send(kMouseOn);
@@ -261,8 +266,9 @@ bool TerminalPlatform::start(std::string& error) {
 }
 
 void TerminalPlatform::probe() {
-  writer_.send(kProbeQuery);
+  writer_.send(startQuestions(insideMultiplexer(std::getenv("TMUX"), std::getenv("STY"), term_)));
   const auto deadline = Clock::now() + kProbeWait;
+  decoder_.awaitAnswers(deadline);
   writer_.flush(deadline, false);
   while (!replies_.features().answered) {
     const auto now = Clock::now();
@@ -298,6 +304,9 @@ void TerminalPlatform::probe() {
       }
     }
   }
+  // The last answer is in, or the wait is over: what of an answer is still open then is
+  // dropped when its wait runs out, at the deadline; bytes after the last answer are keys.
+  if (replies_.features().answered) decoder_.answersIn();
   features_ = replies_.features();
 }
 
@@ -578,8 +587,13 @@ void TerminalPlatform::present(const DisplayState& display) {
       composePicture(display, frame, protocol_, cellPixels_, pictureShown_,
                      forceRepaint_ || !(frame == presentedFrame_));
   if (forceRepaint_ || picture.redrawAllCells) canvas_->forceRepaint();
-  // The whole frame in one write, where the terminal takes it.
-  writer_.send(picture.beforeCells + canvas_->update() + picture.afterCells);
+  // The whole frame in one write, where the terminal takes it; bracketed as one update
+  // where the terminal knows how, so that it never shows half of it.
+  std::string bytes = picture.beforeCells + canvas_->update() + picture.afterCells;
+  if (features_.synchronizedUpdate && !bytes.empty()) {
+    bytes = std::string(kBeginSynchronizedUpdate) + bytes + std::string(kEndSynchronizedUpdate);
+  }
+  writer_.send(bytes);
   sendFrame();
   pictureShown_ = picture.shown;
   presentedFrame_ = frame;
