@@ -166,7 +166,10 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   bool closed_ = false;              // the terminal hung up or its input ended
   bool gone_ = false;                // its input ended: the host has ended
   Ending ending_ = Ending::None;     // what the ending signals taken so far decide
-  StandardOutput standardOutput_{kEndingWriteLimit};  // redirected: the report goes there
+  // Redirected, the report goes there; what it cannot take goes to standard error once the
+  // terminal is given back, since standard error is most often the terminal itself.
+  StandardOutput standardOutput_{kEndingWriteLimit, StandardOutput::Spill::AfterRestore};
+  bool withoutColours_ = false;  // started on a terminal type without colours
   bool restored_ = false;
 };
 
@@ -193,6 +196,13 @@ TerminalSize windowSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
   return keptSize({size.ws_row, size.ws_col});
+}
+
+// The line a terminal without colours ends with, after its report: what to set instead.
+std::string noColoursAdvice(const std::string& term) {
+  return "rivuk: the terminal type TERM=" + term +
+         " has no colours, which the guide needs; set TERM to a colour type of the terminal, "
+         "such as TERM=xterm-256color\n";
 }
 
 EndingNewsSeen endingNews(const SignalRequests& requests) {
@@ -226,6 +236,7 @@ bool TerminalPlatform::start(std::string& error) {
     return false;
   }
   colors_ = canvas_->colors();
+  withoutColours_ = !colors_;
   if (!colors_) {
     // Only console output will be shown, at the cursor: nothing of the screen is taken over.
     teletypeWrap_ = canvas_->wrapsAtRightEdge() ? 0 : canvas_->size().columns;
@@ -642,6 +653,9 @@ void TerminalPlatform::restoreTerminal(std::string_view unreadReport) noexcept {
   // again must not hold the ending.
   writer_.flush(deadline, false);
   session_->restore();
+  // Standard error is where the terminal's own screen is back, or elsewhere.
+  standardOutput_.releaseSpill();
+  if (withoutColours_) writeWithin(STDERR_FILENO, noColoursAdvice(term_), kEndingWriteLimit);
 }
 
 }  // namespace rivuk

@@ -330,6 +330,9 @@ for columns in 40 80; do
     contains "$shown" "and this too"$'\n\n'"$report"
   check "TERM=vt100 at $columns columns: then the prompt" \
     contains "$shown" "$report"$'\n\n'"Hit any key to return to system"
+  after_prompt=${shown#*Hit any key to return to system$'\n'}
+  check "TERM=vt100 at $columns columns: then a line naming TERM and what to set" \
+    matches "${after_prompt%%$'\n'*}" "^rivuk: .*TERM=vt100 has no colours.*TERM=xterm-256color"
 done
 how=""
 before=""
