@@ -123,7 +123,8 @@ class Xterm {
       case U'\x1b': sequence_ = "\x1b"; return;
       case U'\r': column_ = 0; return;
       case U'\n': row_ = std::min(row_ + 1, size_.rows - 1); return;
-      case U'\b': column_ = std::max(column_ - 1, 0); return;
+      // From a wrap that waits, a backspace goes back from the last column, as xterm's does.
+      case U'\b': column_ = std::max(std::min(column_, size_.columns - 1) - 1, 0); return;
       case U'\x0f': return;  // back to the first character set
       default: put(c);
     }
@@ -210,7 +211,8 @@ class Xterm {
 };
 
 // The frame of a text screen in a terminal of `size`: a border, and the cells of a screen
-// area of 25 x 40 at its centre, drawn at random from a few glyphs and colours so that
+// area of 25 x 40 at its centre, drawn at random from a few glyphs and colours (the
+// terminal's default colours among them, as the notice of a small terminal has) so that
 // neighbouring frames share some of their cells and differ in others.
 TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t border) {
   constexpr char32_t kGlyphs[] = {U' ', U' ', U' ', U'A', U'7', U'\u00a0', U'▀', U'▄'};
@@ -221,10 +223,13 @@ TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t 
   frame.origin = {(size.rows - 25) / 2, (size.columns - 40) / 2};
   frame.cells.resize(1000);
   for (FrameCell& cell : frame.cells) {
-    const auto pick = random() % 4;
+    const auto pick = random() % 6;
     cell.glyph = kGlyphs[random() % std::size(kGlyphs)];
-    cell.background = pick == 0 ? 3 : 1;
-    cell.foreground = static_cast<std::uint8_t>(pick == 1 ? 14 : pick == 2 ? 7 : 15);
+    cell.background = pick == 0 ? 3 : pick == 4 ? kDefaultColor : 1;
+    cell.foreground = static_cast<std::uint8_t>(pick == 1   ? 14
+                                                : pick == 2 ? 7
+                                                : pick == 5 ? kDefaultColor
+                                                            : 15);
   }
   return frame;
 }
