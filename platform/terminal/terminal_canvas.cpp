@@ -512,26 +512,38 @@ void TerminalCanvas::resize(TerminalSize size) {
   size_ = keptSize(size);
   shown_.reset();
   cursor_.reset();
+  border_.reset();
 }
 
 void TerminalCanvas::forceRepaint() {
   shown_.reset();
   pen_.reset();
   cursor_.reset();
+  border_.reset();
 }
 
 void TerminalCanvas::paint(const TerminalFrame& frame) { wanted_ = frame; }
+
+namespace {
+
+bool sameLayout(const TerminalFrame& a, const TerminalFrame& b) {
+  return a.size == b.size && a.fill == b.fill && a.origin == b.origin && a.area == b.area;
+}
+
+}  // namespace
 
 std::string TerminalCanvas::update() {
   if (!wanted_ || !colors_) return {};
   const TerminalFrame& wanted = *wanted_;
   std::string out;  // made anew each time: a large frame's bytes are not kept
   Painter painter(*caps_, depth_, size_, pen_, cursor_, out);
-  const bool sameLayout = shown_ && shown_->size == wanted.size && shown_->fill == wanted.fill &&
-                          shown_->origin == wanted.origin && shown_->area == wanted.area;
+  // A border begun for another layout is given up: the screen is cleared again.
+  if (border_ && !sameLayout(border_->layout, wanted)) border_.reset();
   const int areaBottom = wanted.origin.rows + wanted.area.rows;
   const int areaRight = wanted.origin.columns + wanted.area.columns;
-  if (sameLayout) {
+  if (border_) {
+    drawBorder(painter, wanted, out);
+  } else if (shown_ && sameLayout(*shown_, wanted)) {
     const TerminalFrame& shown = *shown_;
     painter.draw(
         wanted, [&shown](int row, int column) -> const FrameCell& { return shown.at(row, column); },
@@ -539,21 +551,48 @@ std::string TerminalCanvas::update() {
   } else {
     // Cleared in the border's colours where the terminal can (in the colours of most of the
     // screen where the screen covers the terminal), so that only the area is left to draw;
-    // else every cell that does not show the terminal's own blank.
+    // else the border is written, then the area.
     const FrameCell blank = painter.clear(clearingCell(wanted));
-    const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
     if (looksSame(blank, wanted.fill) || wanted.area == wanted.size) {
+      const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
       painter.draw(wanted, cleared, wanted.origin.rows, areaBottom, wanted.origin.columns,
                    areaRight);
     } else {
-      painter.draw(wanted, cleared, 0, wanted.size.rows, 0, wanted.size.columns);
+      border_ = BorderDrawing{wanted, blank, 0};
+      drawBorder(painter, wanted, out);
     }
   }
   pen_ = painter.pen();
   cursor_ = painter.cursor();
-  shown_ = std::move(wanted_);
-  wanted_ = shown_;
+  if (border_) {
+    shown_.reset();  // part cleared, part drawn
+  } else {
+    shown_ = wanted_;
+  }
   return out;
+}
+
+void TerminalCanvas::drawBorder(Painter& painter, const TerminalFrame& wanted, std::string& out) {
+  BorderDrawing& border = *border_;
+  const FrameCell blank = border.blank;
+  const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
+  const int areaTop = wanted.origin.rows;
+  const int areaBottom = areaTop + wanted.area.rows;
+  const int areaLeft = wanted.origin.columns;
+  const int areaRight = areaLeft + wanted.area.columns;
+  while (border.nextRow < wanted.size.rows && out.size() < kMostBytesAtOnce) {
+    const int row = border.nextRow++;
+    if (row >= areaTop && row < areaBottom) {
+      painter.draw(wanted, cleared, row, row + 1, 0, areaLeft);
+      painter.draw(wanted, cleared, row, row + 1, areaRight, wanted.size.columns);
+    } else {
+      painter.draw(wanted, cleared, row, row + 1, 0, wanted.size.columns);
+    }
+  }
+  if (border.nextRow < wanted.size.rows) return;
+  // The border is whole: the area last, as the frame painted now has it.
+  painter.draw(wanted, cleared, areaTop, areaBottom, areaLeft, areaRight);
+  border_.reset();
 }
 
 }  // namespace rivuk

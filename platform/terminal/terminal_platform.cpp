@@ -85,6 +85,9 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
   void present(const DisplayState& display);
   // Sends what has been queued; false while the terminal has not taken it all.
   bool sendFrame();
+  // Sends `bytes`, then the cells of the frame painted last and afterCells_, as far as the
+  // terminal takes them; what it has not taken yet follows at the next present.
+  void sendCells(std::string bytes);
   // What the sleeping poll needs of the terminal, for the turn of `turnDisplay_` and
   // `turnIntercept_`. Its sleep reads the input as it comes, holding its keys at once.
   Clock::time_point now() const override { return Clock::now(); }
@@ -155,6 +158,8 @@ class TerminalPlatform final : public Platform, private PollSleeper::Host {
                            // in the screen area's cells
   PictureShown pictureShown_;
   TerminalFrame presentedFrame_;
+  std::string afterCells_;   // the picture's bytes that follow the cells still being sent
+  bool updateOpen_ = false;  // a synchronized update has begun and not ended
 
   bool presentedOnce_ = false;
   std::uint64_t presentedVersion_ = 0;
@@ -584,6 +589,11 @@ void TerminalPlatform::present(const DisplayState& display) {
     sendFrame();
     return;
   }
+  // A frame whose cells are still being sent goes on first.
+  if (canvas_->drawing()) {
+    sendCells({});
+    if (canvas_->drawing()) return;
+  }
   const TerminalSize size = canvas_->size();
   if (!presentedOnce_ || display.version != presentedVersion_) {
     blinking_ = showsBlinkingCells(display);
@@ -598,14 +608,8 @@ void TerminalPlatform::present(const DisplayState& display) {
       composePicture(display, frame, protocol_, cellPixels_, pictureShown_,
                      forceRepaint_ || !(frame == presentedFrame_));
   if (forceRepaint_ || picture.redrawAllCells) canvas_->forceRepaint();
-  // The whole frame in one write, where the terminal takes it; bracketed as one update
-  // where the terminal knows how, so that it never shows half of it.
-  std::string bytes = picture.beforeCells + canvas_->update() + picture.afterCells;
-  if (features_.synchronizedUpdate && !bytes.empty()) {
-    bytes = std::string(kBeginSynchronizedUpdate) + bytes + std::string(kEndSynchronizedUpdate);
-  }
-  writer_.send(bytes);
-  sendFrame();
+  afterCells_ = picture.afterCells;
+  sendCells(picture.beforeCells);
   pictureShown_ = picture.shown;
   presentedFrame_ = frame;
   presentedOnce_ = true;
@@ -613,6 +617,30 @@ void TerminalPlatform::present(const DisplayState& display) {
   presentedSize_ = size;
   presentedBlink_ = visible;
   forceRepaint_ = false;
+}
+
+void TerminalPlatform::sendCells(std::string bytes) {
+  // The whole frame in one write, where the terminal takes it; a border written cell by cell
+  // in parts, each sent before the next is made. Bracketed as one update where the terminal
+  // knows how, so that it never shows half of it.
+  for (;;) {
+    bytes += canvas_->update();
+    const bool last = !canvas_->drawing();
+    if (last) bytes += std::exchange(afterCells_, {});
+    if (features_.synchronizedUpdate) {
+      if (!bytes.empty() && !updateOpen_) {
+        bytes.insert(0, kBeginSynchronizedUpdate);
+        updateOpen_ = true;
+      }
+      if (last && updateOpen_) {
+        bytes += kEndSynchronizedUpdate;
+        updateOpen_ = false;
+      }
+    }
+    writer_.send(bytes);
+    bytes.clear();
+    if (!sendFrame() || last) return;
+  }
 }
 
 bool TerminalPlatform::sendFrame() {

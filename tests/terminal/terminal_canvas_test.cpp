@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,10 @@ class Xterm {
     if (!sequence_.empty()) {
       sequence_ += static_cast<char>(c);
       if (sequence_ == "\x1b(" || sequence_ == "\x1b[") return;
+      if (sequence_ == "\x1bM") {  // reverse index: up a row (never at the top here)
+        row_ = std::max(row_ - 1, 0);
+        return sequence_.clear();
+      }
       if (sequence_.size() == 3 && sequence_[1] == '(') return sequence_.clear();
       if (c >= 0x40 && c <= 0x7e) {
         csi(sequence_.substr(2, sequence_.size() - 3), static_cast<char>(c));
@@ -278,6 +283,72 @@ TEST(TerminalCanvas, WhatItSendsBringsTheTerminalToEachFrame) {
         }
       }
     }
+  }
+}
+
+// Whether `xterm` shows `frame` as a terminal of colour `depth` should.
+::testing::AssertionResult shows(const Xterm& xterm, const TerminalFrame& frame, ColorDepth depth) {
+  for (int row = 0; row < frame.size.rows; ++row) {
+    for (int column = 0; column < frame.size.columns; ++column) {
+      const FrameCell& cell = frame.at(row, column);
+      const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth);
+      Xterm::Shown wanted{cell.glyph, colors.foreground, colors.background, colors.bold};
+      if (cell.glyph == U' ' || cell.glyph == U'\u00a0') {
+        wanted.foreground = -1;
+        wanted.bold = false;
+      }
+      if (!(xterm.at(row, column) == wanted)) {
+        return ::testing::AssertionFailure() << "cell " << row << ", " << column;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalCanvas, ABorderTheTerminalCannotClearToIsSentInParts) {
+  // screen erases in the terminal's default colours only: its border is written cell by
+  // cell, a part at a time, whatever the terminal's size.
+  const TerminalSize size{300, 800};
+  const auto canvas = openCanvas("screen", size);
+  ASSERT_TRUE(canvas);
+  std::mt19937 random(5);
+  const std::size_t mostPerPart = TerminalCanvas::kMostBytesAtOnce + 4 * 800;
+  const auto drawAll = [&](Xterm& xterm, int partsBeforeChange, const TerminalFrame* change) {
+    int parts = 0;
+    std::size_t largest = 0;
+    do {
+      if (parts == partsBeforeChange && change) canvas->paint(*change);
+      const std::string part = canvas->update();
+      largest = std::max(largest, part.size());
+      xterm.feed(part);
+      ++parts;
+    } while (canvas->drawing());
+    EXPECT_LE(largest, mostPerPart);
+    return parts;
+  };
+  {
+    Xterm xterm(size);
+    const TerminalFrame frame = randomFrame(random, size, 1);
+    canvas->paint(frame);
+    EXPECT_GE(drawAll(xterm, -1, nullptr), 3);
+    EXPECT_TRUE(shows(xterm, frame, ColorDepth::Eight));
+    canvas->paint(frame);
+    EXPECT_EQ(canvas->update(), "") << "shown whole: nothing more";
+  }
+  {
+    // A screen change while the border is written is drawn with the rest; a border change
+    // starts again.
+    Xterm xterm(size);
+    canvas->forceRepaint();
+    TerminalFrame frame = randomFrame(random, size, 1);
+    canvas->paint(frame);
+    frame.cells[500] = FrameCell{U'Q', 14, 3};
+    drawAll(xterm, 2, &frame);
+    EXPECT_TRUE(shows(xterm, frame, ColorDepth::Eight));
+    canvas->paint(randomFrame(random, size, 4));
+    const TerminalFrame blue = randomFrame(random, size, 1);
+    drawAll(xterm, 1, &blue);
+    EXPECT_TRUE(shows(xterm, blue, ColorDepth::Eight));
   }
 }
 
