@@ -595,4 +595,10 @@ void TerminalCanvas::drawBorder(Painter& painter, const TerminalFrame& wanted, s
   border_.reset();
 }
 
+std::string noColoursAdvice(const std::string& term) {
+  return "rivuk: the terminal type TERM=" + term +
+         " has no colours, which the guide needs; set TERM to a colour type of the terminal, "
+         "such as TERM=xterm-256color\n";
+}
+
 }  // namespace rivuk

@@ -95,4 +95,8 @@ class TerminalCanvas {
   std::optional<BorderDrawing> border_;  // a border still being written
 };
 
+// The line a terminal without colours ends with, after its report: what to set instead of
+// the type `term`.
+std::string noColoursAdvice(const std::string& term);
+
 }  // namespace rivuk
