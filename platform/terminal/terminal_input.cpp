@@ -82,6 +82,11 @@ TerminalInput::Read TerminalInput::read(int fd, const Turn& turn) {
   return Read::Gone;  // end of input or EIO: the terminal has gone away
 }
 
+void TerminalInput::awaitCellSize(Clock::time_point until) {
+  decoder_.awaitAnswers(until);
+  cellSizeAwaited_ = true;
+}
+
 void TerminalInput::expire(Clock::time_point now, const Turn& turn) {
   decoder_.expire(now, decoded_);
   hold(turn);
@@ -105,6 +110,10 @@ void TerminalInput::hold(const Turn& turn) {
     if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
       // Answers the start did not wait for are no keys.
       replies_.take(answer->text);
+      if (cellSizeAwaited_ && answer->text.ends_with('t')) {
+        cellSizeAwaited_ = false;
+        decoder_.answersIn();
+      }
     } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
       backlog_.take(*key, turn.intercept);
       keysCame(now);

@@ -50,6 +50,9 @@ class TerminalInput {
   // first poll), the answers kept. `signalled` takes the signals that interrupt the wait and
   // says whether they end it.
   void awaitAnswers(int fd, Clock::time_point deadline, const std::function<bool()>& signalled);
+  // The cell size has been asked again (the cells may have changed): its answer is awaited
+  // until `until` as the start's are, so that no part of it becomes keys however it comes.
+  void awaitCellSize(Clock::time_point until);
   // One read, its keys and presses through the turn's intercept into the backlog.
   Read read(int fd, const Turn& turn);
   // Settles what waited for the rest of a sequence, once its wait has run out by `now`.
@@ -90,6 +93,7 @@ class TerminalInput {
   KeyBacklog backlog_;
   ProbeReplies replies_;
   std::optional<Clock::time_point> keysSince_;
+  bool cellSizeAwaited_ = false;
 };
 
 }  // namespace rivuk

@@ -226,7 +226,7 @@ void TerminalPlatform::handleSignals() {
   if (!TerminalSession::signalPending()) return;
   const SignalRequests requests = TerminalSession::takeSignals();
   signalled_ = true;
-  if (requests.resized) screen_.resize();
+  if (requests.resized && screen_.resize()) input_.awaitCellSize(Clock::now() + kProbeWait);
   if (requests.hangUp) closed_ = true;
   if (requests.continued) {
     continued_ = true;  // the count starts afresh

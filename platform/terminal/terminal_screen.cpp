@@ -33,20 +33,20 @@ TerminalSize TerminalScreen::windowSize() const {
   return keptSize({size.ws_row, size.ws_col});
 }
 
-void TerminalScreen::resize() {
+bool TerminalScreen::resize() {
   const TerminalSize size = windowSize();
-  if (size.rows <= 0 || size.columns <= 0) return;
+  if (size.rows <= 0 || size.columns <= 0) return false;
   if (!canvas_) {
     if (teletypeWrap_ > 0) teletypeWrap_ = size.columns;
-    return;
+    return false;
   }
   canvas_->resize(size);
-  if (protocol_ != PictureProtocol::HalfBlocks) {
-    // Where the window size has no pixels, the cells may have changed all the same (a font
-    // changed): the terminal is asked again, and its answer comes as input.
-    if (!measureCells()) writer_.send(kCellSizeQuery);
-  }
   forceRepaint_ = true;
+  // Where the window size has no pixels, the cells may have changed all the same (a font
+  // changed): the terminal is asked again.
+  if (protocol_ == PictureProtocol::HalfBlocks || measureCells()) return false;
+  writer_.send(kCellSizeQuery);
+  return true;
 }
 
 bool TerminalScreen::takeAnsweredCells(int width, int height) {

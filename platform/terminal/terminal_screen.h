@@ -57,9 +57,9 @@ class TerminalScreen {
   // The terminal's size as its window says, each side at most the largest the guide draws
   // in; none where it does not say.
   TerminalSize windowSize() const;
-  // The terminal has a new size; the cell size in pixels is looked at again (and asked for,
-  // where the window size has no pixels: its answer comes as input).
-  void resize();
+  // The terminal has a new size; the cell size in pixels is looked at again, and asked for
+  // where the window size has no pixels: true then, and its answer comes as input.
+  bool resize();
   // A cell size the terminal answered late: true when it changes the picture, which the
   // next present draws again.
   bool takeAnsweredCells(int width, int height);
