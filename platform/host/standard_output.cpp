@@ -38,7 +38,22 @@ void StandardOutput::write(std::string_view bytes) {
     outputFailed_ = true;
     bytes.remove_prefix(written);
   }
-  if (!errorFailed_) errorFailed_ = writeWithin(STDERR_FILENO, bytes, limit_) != bytes.size();
+  if (spill_ == Spill::AfterRestore) {
+    kept_.append(bytes.substr(0, kMostKept - std::min(kept_.size(), kMostKept)));
+    return;
+  }
+  toStandardError(bytes);
+}
+
+void StandardOutput::releaseSpill() {
+  spill_ = Spill::AtOnce;
+  toStandardError(kept_);
+  kept_.clear();
+}
+
+void StandardOutput::toStandardError(std::string_view bytes) {
+  if (errorFailed_ || bytes.empty()) return;
+  errorFailed_ = writeWithin(STDERR_FILENO, bytes, limit_) != bytes.size();
 }
 
 }  // namespace rivuk

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace rivuk {
@@ -16,14 +17,31 @@ std::size_t writeWithin(int fd, std::string_view bytes, std::chrono::millisecond
 
 class StandardOutput {
  public:
-  explicit StandardOutput(std::chrono::milliseconds limit) : limit_(limit) {}
+  // When what standard output cannot take goes to standard error: at once, or only once the
+  // display has been given back (for a display on the terminal that standard error shows:
+  // written while the display holds the terminal, it would vanish with the display).
+  enum class Spill { AtOnce, AfterRestore };
 
-  // Writes to standard output until a write of it fails; from there on, to standard error.
-  // Once standard error fails too, nothing more is written.
+  explicit StandardOutput(std::chrono::milliseconds limit, Spill spill = Spill::AtOnce)
+      : limit_(limit), spill_(spill) {}
+
+  // Writes to standard output until a write of it fails; from there on, to standard error
+  // (with Spill::AfterRestore, kept for releaseSpill). Once standard error fails too, nothing
+  // more is written.
   void write(std::string_view bytes);
+  // The display has been given back: what was kept for standard error is written now, and
+  // whatever comes later goes there at once.
+  void releaseSpill();
 
  private:
+  // The most bytes kept for standard error; a report and "*Break*" are far fewer.
+  static constexpr std::size_t kMostKept = 64 * 1024;
+
+  void toStandardError(std::string_view bytes);
+
   std::chrono::milliseconds limit_;
+  Spill spill_;
+  std::string kept_;
   bool outputFailed_ = false;
   bool errorFailed_ = false;
 };

@@ -182,7 +182,31 @@ KeyDecoder::KeyDecoder(std::vector<KeyString> terminfoKeys,
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
   if (!pendingSince_) return std::nullopt;
-  return *pendingSince_ + kEscapeWait;
+  const Clock::time_point escape = *pendingSince_ + kEscapeWait;
+  if (awaitingAnswer()) return std::max(escape, *answersUntil_);
+  return escape;
+}
+
+void KeyDecoder::awaitAnswers(Clock::time_point until) { answersUntil_ = until; }
+
+void KeyDecoder::answersIn() { answersUntil_.reset(); }
+
+bool KeyDecoder::mayBeginAnswer() const {
+  switch (state_) {
+    case State::Escape: return true;  // after a typed Escape too: an answer may follow it
+    case State::Csi:
+    case State::CsiDrop:
+      // Mouse reports and the like begin with a marker no answer has.
+      return introducer_ == '[' &&
+             (keptLength_ == 0 || kept_[0] == '?' || (kept_[0] >= '0' && kept_[0] <= '9'));
+    case State::String:
+    case State::StringEscape: return introducer_ == '_';
+    default: return false;
+  }
+}
+
+bool KeyDecoder::awaitingAnswer() const {
+  return answersUntil_ && pendingSince_ && *pendingSince_ < *answersUntil_ && mayBeginAnswer();
 }
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now,
@@ -195,8 +219,18 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, Clock::time_point now
 }
 
 void KeyDecoder::expire(Clock::time_point now, DecodedInput& out) {
+  settle(now, out);
+  // The wait for answers is over once its time has passed and nothing of one is open.
+  if (answersUntil_ && now >= *answersUntil_ && !awaitingAnswer()) answersUntil_.reset();
+}
+
+void KeyDecoder::settle(Clock::time_point now, DecodedInput& out) {
   const auto due = deadline();
   if (!due || now < *due) return;
+  if (awaitingAnswer()) {
+    toGround();  // an answer cut off by the end of the wait for it: dropped whole
+    return;
+  }
   // What began a sequence and was followed by nothing is the key it would be on its own:
   // Escape, or Alt with the introducer's key. Anything longer was cut short and is dropped.
   const bool bare = keptLength_ == 0 && !c1Introducer_;
@@ -444,9 +478,16 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, DecodedInput& out) {
   const std::span<const std::uint8_t> body(kept_.data(), keptLength_);
   const bool intermediates =
       std::any_of(body.begin(), body.end(), [](std::uint8_t b) { return intermediateByte(b); });
-  if (intermediates) return;  // no key sends one
   const std::uint8_t marker = body.empty() || !privateMarker(body[0]) ? 0 : body[0];
-  // Answers are handed on whole, however many parameters they list.
+  // Answers are handed on whole, however many parameters they list; a mode's state
+  // ("CSI ? mode ; state $ y") is the one answer with an intermediate.
+  const bool modeReport = marker == '?' && final == 'y' && body.back() == '$' &&
+                          std::count_if(body.begin(), body.end(), intermediateByte) == 1;
+  if (modeReport) {
+    out.emplace_back(TerminalAnswer{"\x1b[" + std::string(body.begin(), body.end()) + "y"});
+    return;
+  }
+  if (intermediates) return;  // no key sends one
   if ((marker == '?' && (final == 'u' || final == 'c')) || (marker == 0 && final == 't')) {
     std::string answer = "\x1b[";
     answer.append(body.begin(), body.end());

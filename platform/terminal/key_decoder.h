@@ -81,6 +81,14 @@ class KeyDecoder {
   // Until when bytes wait for the rest of their sequence; nullopt when none wait.
   std::optional<Clock::time_point> deadline() const;
 
+  // Answers to questions just asked are awaited until `until`. Meanwhile bytes that may
+  // begin one (Escape, a CSI sequence, an APC string) wait for their rest until then rather
+  // than for the Escape wait, however slowly it comes; whatever of them is still open then
+  // is dropped whole, so that no part of an answer becomes a key.
+  void awaitAnswers(Clock::time_point until);
+  // The answers awaited are in: bytes still open from here on wait as any others do.
+  void answersIn();
+
  private:
   enum class State : std::uint8_t {
     Ground,
@@ -95,6 +103,7 @@ class KeyDecoder {
     StringEscape,   // ESC within a string: ST if a backslash follows
   };
 
+  void settle(Clock::time_point now, DecodedInput& out);
   void take(std::uint8_t byte, DecodedInput& out);
   void ground(std::uint8_t byte, DecodedInput& out);
   void escape(std::uint8_t byte, DecodedInput& out);
@@ -130,7 +139,14 @@ class KeyDecoder {
   char32_t codepoint_ = 0;  // the UTF-8 character being read
   int continuationBytes_ = 0;
   std::uint8_t lowest_ = 0x80, highest_ = 0xbf;  // what the next continuation byte may be
+  // Whether the bytes held may be the start of an answer.
+  bool mayBeginAnswer() const;
+  // Whether they wait for an answer's rest: they may begin one, and answers were awaited
+  // when they began.
+  bool awaitingAnswer() const;
+
   std::optional<Clock::time_point> pendingSince_;
+  std::optional<Clock::time_point> answersUntil_;
 };
 
 }  // namespace rivuk

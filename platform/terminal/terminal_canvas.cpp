@@ -57,36 +57,85 @@ FrameCell clearingCell(const TerminalFrame& frame) {
   return {U' ', background, background};
 }
 
-std::string withoutPadding(const char* value) {
+std::string withoutPadding(std::string_view value) {
   std::string out;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      if (const char* end = std::strchr(p, '>'); end != nullptr) {
-        p = end;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value.substr(i, 2) == "$<") {
+      if (const std::size_t end = value.find('>', i); end != std::string_view::npos) {
+        i = end;
         continue;
       }
     }
-    out += *p;
+    out += value[i];
   }
   return out;
 }
 
+// Whether a parameterized string takes any of its parameters as a string (%s, or %l for a
+// string's length). Every capability the canvas expands takes numbers only, and ncurses reads
+// a parameter that a format uses as a string as a pointer: such a capability counts as
+// missing. The format's own operands are stepped over, so that a character constant or a
+// variable named 's' is not mistaken for one.
+bool takesStringParameter(std::string_view format) {
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (++i >= format.size()) break;
+    switch (format[i]) {
+      case '%': continue;
+      case 'p':
+      case 'P':
+      case 'g': ++i; continue;  // a parameter's number or a variable's name
+      case '\'':
+        i = format.find('\'', i + 1);  // a character constant
+        if (i == std::string_view::npos) return false;
+        continue;
+      case '{':
+        i = format.find('}', i);  // a number constant
+        if (i == std::string_view::npos) return false;
+        continue;
+      default: break;
+    }
+    // printf's form: flags, width, precision, then the conversion. The flags - and + only
+    // after a colon: without one, %- and %+ are arithmetic.
+    const bool colon = format[i] == ':';
+    if (colon) ++i;
+    while (i < format.size() && std::strchr(colon ? "-+# " : "# ", format[i]) != nullptr) ++i;
+    while (i < format.size() && std::strchr(".0123456789", format[i]) != nullptr) ++i;
+    if (i < format.size() && (format[i] == 's' || format[i] == 'l')) return true;
+  }
+  return false;
+}
+
+// A string capability as terminfo gives it, padding marks and all; empty where the entry has
+// none.
 std::string stringCapability(const char* name) {
   std::string writable = name;  // tigetstr takes a writable name in older ncurses headers
   const char* value = tigetstr(writable.data());
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return withoutPadding(value);
+  return value;
 }
+
+// A capability that takes numbers, as terminfo gives it; empty where the entry has none or
+// it wants a string for one of them.
+std::string numericCapability(const char* name) {
+  std::string value = stringCapability(name);
+  return takesStringParameter(value) ? std::string() : value;
+}
+
+// A capability without parameters, ready to send: its padding marks taken out.
+std::string plainCapability(const char* name) { return withoutPadding(stringCapability(name)); }
 
 bool flagCapability(const char* name) {
   std::string writable = name;
   return tigetflag(writable.data()) > 0;
 }
 
+// A numeric capability expanded by ncurses on the string terminfo gave, and its padding
+// marks taken out of the result; the terminal is not slow enough to need them.
 std::string expand(const std::string& format, long first, long second = 0) {
   if (format.empty()) return {};
   const char* done = tiparm(format.c_str(), first, second);
-  return done != nullptr ? done : "";
+  return done != nullptr ? withoutPadding(done) : "";
 }
 
 // "\e[Xm" and "\e[Ym" as the one sequence "\e[X;Ym", where both have that form.
@@ -109,27 +158,28 @@ struct TerminalCanvas::Capabilities {
   bool autoMargins = false;
   bool lastColumnWaits = false;  // writing the last column wraps only at the next write
 
+  // The numeric ones as terminfo gives them, for ncurses to expand; the others ready to send.
   Capabilities() {
-    cup = stringCapability("cup");
-    hpa = stringCapability("hpa");
-    vpa = stringCapability("vpa");
-    cuf = stringCapability("cuf");
-    cuf1 = stringCapability("cuf1");
-    cub = stringCapability("cub");
-    cub1 = stringCapability("cub1");
-    cud = stringCapability("cud");
-    cud1 = stringCapability("cud1");
-    cuu = stringCapability("cuu");
-    cuu1 = stringCapability("cuu1");
-    cr = stringCapability("cr");
-    el = stringCapability("el");
-    clear = stringCapability("clear");
-    sgr0 = stringCapability("sgr0");
-    op = stringCapability("op");
-    setaf = stringCapability("setaf");
-    setab = stringCapability("setab");
-    bold = stringCapability("bold");
-    rep = stringCapability("rep");
+    cup = numericCapability("cup");
+    hpa = numericCapability("hpa");
+    vpa = numericCapability("vpa");
+    cuf = numericCapability("cuf");
+    cuf1 = plainCapability("cuf1");
+    cub = numericCapability("cub");
+    cub1 = plainCapability("cub1");
+    cud = numericCapability("cud");
+    cud1 = plainCapability("cud1");
+    cuu = numericCapability("cuu");
+    cuu1 = plainCapability("cuu1");
+    cr = plainCapability("cr");
+    el = plainCapability("el");
+    clear = plainCapability("clear");
+    sgr0 = plainCapability("sgr0");
+    op = plainCapability("op");
+    setaf = numericCapability("setaf");
+    setab = numericCapability("setab");
+    bold = plainCapability("bold");
+    rep = numericCapability("rep");
     backgroundErase = flagCapability("bce");
     autoMargins = flagCapability("am");
     lastColumnWaits = flagCapability("xenl");
@@ -352,8 +402,11 @@ class TerminalCanvas::Painter {
     if (to > from) {
       return shortest({absolute, home, expand(caps_.cuf, to - from), steps(caps_.cuf1, to - from)});
     }
-    return shortest({absolute, home, expand(caps_.cub, from - to), steps(caps_.cub1, from - to),
-                     caps_.cr.empty() ? "" : caps_.cr + expand(caps_.cuf, to)});
+    // Back to the start of the row and forward again, where the entry can move forward.
+    const std::string forward = expand(caps_.cuf, to);
+    const std::string again = caps_.cr.empty() || forward.empty() ? "" : caps_.cr + forward;
+    return shortest(
+        {absolute, home, expand(caps_.cub, from - to), steps(caps_.cub1, from - to), again});
   }
 
   // Down or up the column from row `from` to `to` (they differ).
@@ -447,7 +500,7 @@ bool TerminalCanvas::wrapsAtRightEdge() const { return caps_->autoMargins; }
 
 std::string TerminalCanvas::capability(const char* name) const {
   set_curterm(entry_);
-  return stringCapability(name);
+  return plainCapability(name);
 }
 
 std::string TerminalCanvas::cursorTo(int row, int column) const {
@@ -459,26 +512,38 @@ void TerminalCanvas::resize(TerminalSize size) {
   size_ = keptSize(size);
   shown_.reset();
   cursor_.reset();
+  border_.reset();
 }
 
 void TerminalCanvas::forceRepaint() {
   shown_.reset();
   pen_.reset();
   cursor_.reset();
+  border_.reset();
 }
 
 void TerminalCanvas::paint(const TerminalFrame& frame) { wanted_ = frame; }
+
+namespace {
+
+bool sameLayout(const TerminalFrame& a, const TerminalFrame& b) {
+  return a.size == b.size && a.fill == b.fill && a.origin == b.origin && a.area == b.area;
+}
+
+}  // namespace
 
 std::string TerminalCanvas::update() {
   if (!wanted_ || !colors_) return {};
   const TerminalFrame& wanted = *wanted_;
   std::string out;  // made anew each time: a large frame's bytes are not kept
   Painter painter(*caps_, depth_, size_, pen_, cursor_, out);
-  const bool sameLayout = shown_ && shown_->size == wanted.size && shown_->fill == wanted.fill &&
-                          shown_->origin == wanted.origin && shown_->area == wanted.area;
+  // A border begun for another layout is given up: the screen is cleared again.
+  if (border_ && !sameLayout(border_->layout, wanted)) border_.reset();
   const int areaBottom = wanted.origin.rows + wanted.area.rows;
   const int areaRight = wanted.origin.columns + wanted.area.columns;
-  if (sameLayout) {
+  if (border_) {
+    drawBorder(painter, wanted, out);
+  } else if (shown_ && sameLayout(*shown_, wanted)) {
     const TerminalFrame& shown = *shown_;
     painter.draw(
         wanted, [&shown](int row, int column) -> const FrameCell& { return shown.at(row, column); },
@@ -486,21 +551,54 @@ std::string TerminalCanvas::update() {
   } else {
     // Cleared in the border's colours where the terminal can (in the colours of most of the
     // screen where the screen covers the terminal), so that only the area is left to draw;
-    // else every cell that does not show the terminal's own blank.
+    // else the border is written, then the area.
     const FrameCell blank = painter.clear(clearingCell(wanted));
-    const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
     if (looksSame(blank, wanted.fill) || wanted.area == wanted.size) {
+      const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
       painter.draw(wanted, cleared, wanted.origin.rows, areaBottom, wanted.origin.columns,
                    areaRight);
     } else {
-      painter.draw(wanted, cleared, 0, wanted.size.rows, 0, wanted.size.columns);
+      border_ = BorderDrawing{wanted, blank, 0};
+      drawBorder(painter, wanted, out);
     }
   }
   pen_ = painter.pen();
   cursor_ = painter.cursor();
-  shown_ = std::move(wanted_);
-  wanted_ = shown_;
+  if (border_) {
+    shown_.reset();  // part cleared, part drawn
+  } else {
+    shown_ = wanted_;
+  }
   return out;
+}
+
+void TerminalCanvas::drawBorder(Painter& painter, const TerminalFrame& wanted, std::string& out) {
+  BorderDrawing& border = *border_;
+  const FrameCell blank = border.blank;
+  const auto cleared = [&blank](int, int) -> const FrameCell& { return blank; };
+  const int areaTop = wanted.origin.rows;
+  const int areaBottom = areaTop + wanted.area.rows;
+  const int areaLeft = wanted.origin.columns;
+  const int areaRight = areaLeft + wanted.area.columns;
+  while (border.nextRow < wanted.size.rows && out.size() < kMostBytesAtOnce) {
+    const int row = border.nextRow++;
+    if (row >= areaTop && row < areaBottom) {
+      painter.draw(wanted, cleared, row, row + 1, 0, areaLeft);
+      painter.draw(wanted, cleared, row, row + 1, areaRight, wanted.size.columns);
+    } else {
+      painter.draw(wanted, cleared, row, row + 1, 0, wanted.size.columns);
+    }
+  }
+  if (border.nextRow < wanted.size.rows) return;
+  // The border is whole: the area last, as the frame painted now has it.
+  painter.draw(wanted, cleared, areaTop, areaBottom, areaLeft, areaRight);
+  border_.reset();
+}
+
+std::string noColoursAdvice(const std::string& term) {
+  return "rivuk: the terminal type TERM=" + term +
+         " has no colours, which the guide needs; set TERM to a colour type of the terminal, "
+         "such as TERM=xterm-256color\n";
 }
 
 }  // namespace rivuk

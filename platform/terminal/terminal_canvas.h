@@ -51,7 +51,15 @@ class TerminalCanvas {
   void forceRepaint();
   // Takes `frame` (of size()) as the one to show; update() then gives the bytes that show it.
   void paint(const TerminalFrame& frame);
+  // The bytes that bring the terminal up to the frame painted last, or the next part of them:
+  // a border that the terminal cannot clear to (one that does not erase in the background in
+  // force) is written cell by cell, kMostBytesAtOnce at a time, so that no terminal size
+  // costs more memory than the bytes of one part. While drawing() says more is to come, the
+  // next update goes on where this one stopped (a frame of another layout painted meanwhile
+  // starts afresh; one of the same layout is drawn in the part still to come).
   std::string update();
+  bool drawing() const { return border_.has_value(); }
+  static constexpr std::size_t kMostBytesAtOnce = 64 * 1024;
 
  private:
   // The terminal's colours in force: colour numbers (-1 the terminal's default) and bold.
@@ -64,7 +72,15 @@ class TerminalCanvas {
   struct Capabilities;
   class Painter;
 
+  // A border being written row by row after the terminal was cleared to `blank`.
+  struct BorderDrawing {
+    TerminalFrame layout;  // the frame it began for: its size, fill and area are the same
+    FrameCell blank;
+    int nextRow = 0;
+  };
+
   TerminalCanvas(::term* entry, std::string name);
+  void drawBorder(Painter& painter, const TerminalFrame& wanted, std::string& out);
 
   ::term* entry_;
   std::string term_;
@@ -76,6 +92,11 @@ class TerminalCanvas {
   std::optional<TerminalFrame> shown_;   // what the terminal shows; none: unknown
   std::optional<Pen> pen_;               // none: unknown
   std::optional<TerminalSize> cursor_;   // the cursor's cell; none: unknown
+  std::optional<BorderDrawing> border_;  // a border still being written
 };
+
+// The line a terminal without colours ends with, after its report: what to set instead of
+// the type `term`.
+std::string noColoursAdvice(const std::string& term);
 
 }  // namespace rivuk

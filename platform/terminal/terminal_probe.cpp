@@ -49,6 +49,30 @@ void ProbeReplies::takeGraphics(std::string_view body) {
   }
 }
 
+std::string startQuestions(bool inMultiplexer) {
+  std::string questions(kKeyboardQuery);
+  if (!inMultiplexer) questions += kGraphicsQuery;
+  questions += kCellSizeQuery;
+  questions += kSynchronizedUpdateQuery;
+  questions += kDeviceAttributesQuery;
+  return questions;
+}
+
+bool insideMultiplexer(const char* tmux, const char* sty, std::string_view term) {
+  const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+  return set(tmux) || set(sty) || term.starts_with("tmux") || term.starts_with("screen");
+}
+
+void ProbeReplies::takeModeReport(std::string_view parameters) {
+  // mode ; state $, the state 1 set, 2 reset (0 unknown mode, 3 and 4 fixed)
+  if (!parameters.ends_with('$')) return;
+  parameters.remove_suffix(1);
+  const std::size_t split = parameters.find(';');
+  if (split == std::string_view::npos || parameters.substr(0, split) != "2026") return;
+  const int state = smallNumber(parameters.substr(split + 1));
+  features_.synchronizedUpdate = state == 1 || state == 2;
+}
+
 void ProbeReplies::take(std::string_view answer) {
   if (answer.starts_with(kApc) && answer.ends_with(kSt) &&
       answer.size() >= kApc.size() + kSt.size()) {
@@ -64,7 +88,9 @@ void ProbeReplies::take(std::string_view answer) {
   }
   if (!parameters.starts_with('?')) return;
   parameters.remove_prefix(1);
-  if (final == 'u') {
+  if (final == 'y') {
+    takeModeReport(parameters);
+  } else if (final == 'u') {
     features_.kittyKeyboard = true;
   } else if (final == 'c') {
     features_.answered = true;

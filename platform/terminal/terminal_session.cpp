@@ -1,12 +1,14 @@
 #include "platform/terminal/terminal_session.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 #include "platform/break_request.h"
@@ -366,6 +368,11 @@ int TerminalSession::wait(pollfd* fds, nfds_t count, const timespec* timeout) no
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   errno = error;
   return result;
+}
+
+void TerminalSession::useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 }  // namespace rivuk

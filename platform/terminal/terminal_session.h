@@ -50,6 +50,9 @@ class TerminalSession {
   // Opens /dev/tty as a descriptor of our own, non-blocking. On failure returns null and
   // says why in `error`.
   static std::unique_ptr<TerminalSession> open(std::string& error);
+  // The guide's glyphs need a UTF-8 terminal; any locale that is not UTF-8 gets the C one
+  // that is, for character handling only (numbers keep reading in the C locale).
+  static void useUtf8Characters();
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

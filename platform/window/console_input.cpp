@@ -70,7 +70,8 @@ std::optional<PointerEvents> pointerOf(int fd) {
     case PointerKind::Absolute: {
       const auto x = axisOf(fd, ABS_X), y = axisOf(fd, ABS_Y);
       if (!x || !y) return std::nullopt;
-      return PointerEvents({x->minimum, x->maximum}, {y->minimum, y->maximum}, x->value, y->value);
+      return PointerEvents::absolute({x->minimum, x->maximum}, {y->minimum, y->maximum}, x->value,
+                                     y->value);
     }
     case PointerKind::TouchScreen:
     case PointerKind::NotPointer: break;

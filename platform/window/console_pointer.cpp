@@ -20,11 +20,22 @@ PointerKind classifyPointer(const PointerCapabilities& caps) {
   return PointerKind::NotPointer;
 }
 
+bool usableRange(AxisRange range) { return range.maximum > range.minimum; }
+
 float axisFraction(int value, AxisRange range) {
-  if (range.maximum <= range.minimum) return 0.0f;
-  const int clamped = std::clamp(value, range.minimum, range.maximum);
-  return static_cast<float>(static_cast<double>(clamped - range.minimum) /
-                            static_cast<double>(range.maximum - range.minimum));
+  if (!usableRange(range)) return 0.0f;
+  const std::int64_t clamped = std::clamp(value, range.minimum, range.maximum);
+  const std::int64_t offset = clamped - std::int64_t{range.minimum};
+  const std::int64_t span = std::int64_t{range.maximum} - range.minimum;
+  // The float may round a fraction just below 1 up to it, never past it; clamped all the same.
+  const auto fraction = static_cast<float>(static_cast<double>(offset) / static_cast<double>(span));
+  return std::clamp(fraction, 0.0f, 1.0f);
+}
+
+std::optional<PointerEvents> PointerEvents::absolute(AxisRange xRange, AxisRange yRange, int x,
+                                                     int y) {
+  if (!usableRange(xRange) || !usableRange(yRange)) return std::nullopt;
+  return PointerEvents(xRange, yRange, x, y);
 }
 
 PointerEvents::PointerEvents(AxisRange xRange, AxisRange yRange, int x, int y)

@@ -41,7 +41,11 @@ struct AxisRange {
   int maximum = 0;
 };
 
-// Where `value` lies on the axis: 0 at its minimum, 1 at its maximum, clamped to them.
+// Whether the range can place anything: its maximum above its minimum.
+bool usableRange(AxisRange range);
+
+// Where `value` lies on the axis: 0 at its minimum, 1 at its maximum, clamped to them; 0 on
+// a range that is not usable. Any two ints make a range: the span is taken in 64 bits.
 float axisFraction(int value, AxisRange range);
 
 // A press of a pointer: for an absolute device where on the screen, in fractions of its
@@ -56,6 +60,10 @@ struct PointerPress {
 // whose button (BTN_LEFT, or BTN_TOUCH for a pen or a touch) went down.
 class PointerEvents {
  public:
+  // An absolute device with these axes, where both ranges are usable; else none: a device
+  // whose axes place nothing is not read as a pointer.
+  static std::optional<PointerEvents> absolute(AxisRange xRange, AxisRange yRange, int x, int y);
+
   // A relative device.
   PointerEvents() = default;
   // An absolute device with these axes; `x` and `y` are where it is now.

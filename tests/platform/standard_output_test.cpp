@@ -145,5 +145,25 @@ TEST(StandardOutput, WhatStandardOutputCannotTakeGoesToStandardError) {
   }
 }
 
+TEST(StandardOutput, HeldForStandardErrorUntilTheDisplayIsGivenBack) {
+  const std::string report = "\r\nFile not found in line 32775 of module RIVUK\r\n";
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  Pipe error;
+  std::string whileShown;
+  {
+    StandardStreams streams(full, error.write);
+    StandardOutput out(1s, StandardOutput::Spill::AfterRestore);
+    out.write(report);
+    out.write("*Break*");
+    whileShown = error.drain();
+    out.releaseSpill();
+    out.write("\r\n");  // after the display is back: at once
+  }
+  ::close(full);
+  EXPECT_EQ(whileShown, "") << "nothing while the display holds the terminal";
+  EXPECT_EQ(error.drain(), report + "*Break*\r\n");
+}
+
 }  // namespace
 }  // namespace rivuk

@@ -423,6 +423,24 @@ def no_idle_limit_file_output_full(work):
         job.close()
 
 
+@scenario(files=("SPRTTITL.PIC",))
+def no_idle_limit_file_output_full_error_on_the_terminal(work):
+    how = ">/dev/full with standard error the terminal, no TIMEOUT.DAT"
+    full = os.open("/dev/full", os.O_WRONLY)
+    job = Job(rivuk, work, stdout=full)
+    os.close(full)
+    try:
+        status = ended(how, job, time.monotonic())
+        check(f"{how}: exit status 53", exit_code(status) == 53, f"status {exit_code(status)}")
+        restored(how, job)
+        left = job.output.rfind(b"\x1b[?1049l")
+        check(f"{how}: the report comes once the terminal's own screen is back",
+              left >= 0 and b"File not found in line 32775 of module RIVUK" in job.output[left:],
+              repr(job.output[-300:]))
+    finally:
+        job.close()
+
+
 @scenario()
 def every_standard_stream_closed(work):
     how = "<&- >&- 2>&-"

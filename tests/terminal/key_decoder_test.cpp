@@ -433,6 +433,87 @@ TEST(KeyDecoder, AnswersToTheStartsQuestionsGoApart) {
   EXPECT_TRUE(std::holds_alternative<KeyEvent>(in[1]));
 }
 
+// All the start's answers, then keys typed behind them.
+constexpr std::string_view kAnswers =
+    "\x1b[?1u\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?2026;2$y\x1b[?62;22c";
+constexpr std::string_view kTypedBehind = " 7\r";
+
+struct Delivered {
+  std::vector<std::string> answers;
+  std::vector<KeyEvent> keys;
+};
+
+// Feeds `pieces` to a decoder awaiting answers for a second, piece i at `at[i]`, then lets
+// every wait run out.
+Delivered deliver(const std::vector<std::string_view>& pieces,
+                  const std::vector<Clock::duration>& at) {
+  KeyDecoder decoder;
+  decoder.awaitAnswers(kStart + std::chrono::seconds(1));
+  DecodedInput out;
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    decoder.feed(bytesOf(pieces[i]), kStart + at[i], out);
+  decoder.expire(kStart + std::chrono::seconds(2), out);
+  return {answersOf(out), keysOf(out)};
+}
+
+TEST(KeyDecoder, AnswersSplitAnywhereAndLateAreTheProbesAndNeverKeys) {
+  const std::string all = std::string(kAnswers) + std::string(kTypedBehind);
+  const std::vector<std::string> answers = {"\x1b[?1u", "\x1b_Gi=31;OK\x1b\\", "\x1b[6;16;8t",
+                                            "\x1b[?2026;2$y", "\x1b[?62;22c"};
+  const std::vector<KeyEvent> keys = {key(' ', 57), key('7', 8), key('\r', 28)};
+  using std::chrono::milliseconds;
+  // Split once at every byte of the answers, the rest up to a second late.
+  for (const milliseconds late :
+       {milliseconds(0), milliseconds(100), milliseconds(400), milliseconds(999)}) {
+    for (std::size_t cut = 1; cut < kAnswers.size(); ++cut) {
+      const std::string_view text = all;
+      const Delivered got = deliver({text.substr(0, cut), text.substr(cut)}, {{}, late});
+      ASSERT_EQ(got.answers, answers) << "cut at " << cut << ", " << late.count() << " ms late";
+      ASSERT_EQ(got.keys, keys) << "cut at " << cut << ", " << late.count() << " ms late";
+    }
+  }
+  // Split twice, anywhere, each piece later than the one before.
+  for (std::size_t first = 1; first < kAnswers.size(); ++first) {
+    for (std::size_t second = first + 1; second < kAnswers.size(); ++second) {
+      const std::string_view text = all;
+      const Delivered got =
+          deliver({text.substr(0, first), text.substr(first, second - first), text.substr(second)},
+                  {{}, milliseconds(300), milliseconds(700)});
+      ASSERT_EQ(got.answers, answers) << "cut at " << first << " and " << second;
+      ASSERT_EQ(got.keys, keys) << "cut at " << first << " and " << second;
+    }
+  }
+}
+
+TEST(KeyDecoder, AnAnswerNeverFinishedIsDroppedWholeAtTheEndOfItsWait) {
+  using std::chrono::milliseconds;
+  for (const std::string_view open : {"\x1b", "\x1b[", "\x1b[?62;", "\x1b[6;16", "\x1b_Gi=31;O",
+                                      "\x1b_Gi=31;OK\x1b", "\x9b?62"}) {
+    KeyDecoder decoder;
+    decoder.awaitAnswers(kStart + std::chrono::seconds(1));
+    EXPECT_TRUE(keysFed(decoder, bytesOf(open), kStart + milliseconds(10)).empty());
+    EXPECT_TRUE(keysExpired(decoder, kStart + milliseconds(999)).empty()) << shown(open);
+    EXPECT_EQ(decoder.deadline(), kStart + std::chrono::seconds(1)) << shown(open);
+    EXPECT_TRUE(keysExpired(decoder, kStart + std::chrono::seconds(1)).empty()) << shown(open);
+    EXPECT_EQ(decoder.deadline(), std::nullopt) << shown(open);
+    // What comes after is read afresh, and the Escape wait is as before.
+    EXPECT_EQ(keysFed(decoder, bytesOf("7\x1b"), kStart + milliseconds(1100)),
+              std::vector<KeyEvent>{key('7', 8)});
+    EXPECT_EQ(keysExpired(decoder, kStart + milliseconds(1150)), std::vector<KeyEvent>{key(27, 1)});
+  }
+  // Once the answers are in, an Escape is a key after the Escape wait again, and a sequence
+  // no answer begins with (a mouse report's) never waited longer.
+  KeyDecoder decoder;
+  decoder.awaitAnswers(kStart + std::chrono::seconds(1));
+  EXPECT_TRUE(keysFed(decoder, bytesOf("\x1b[?62c\x1b"), kStart).empty());
+  decoder.answersIn();
+  EXPECT_EQ(keysExpired(decoder, kStart + KeyDecoder::kEscapeWait),
+            std::vector<KeyEvent>{key(27, 1)});
+  decoder.awaitAnswers(kStart + std::chrono::seconds(1));
+  EXPECT_TRUE(keysFed(decoder, bytesOf("\x1bO"), kStart).empty());
+  EXPECT_EQ(decoder.deadline(), kStart + KeyDecoder::kEscapeWait);
+}
+
 TEST(KeyDecoder, KeyStringsFromTerminfoAreKnownToo) {
   const Keystroke f1 = *keyForNamedKey(NamedKey::F1);
   KeyDecoder decoder({{"\x1b[99z", eventFor(f1)}});

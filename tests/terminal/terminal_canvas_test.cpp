@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/utf8.h"
+#include "tests/support/temp_dir.h"
 
 namespace rivuk {
 namespace {
@@ -109,6 +113,10 @@ class Xterm {
     if (!sequence_.empty()) {
       sequence_ += static_cast<char>(c);
       if (sequence_ == "\x1b(" || sequence_ == "\x1b[") return;
+      if (sequence_ == "\x1bM") {  // reverse index: up a row (never at the top here)
+        row_ = std::max(row_ - 1, 0);
+        return sequence_.clear();
+      }
       if (sequence_.size() == 3 && sequence_[1] == '(') return sequence_.clear();
       if (c >= 0x40 && c <= 0x7e) {
         csi(sequence_.substr(2, sequence_.size() - 3), static_cast<char>(c));
@@ -120,7 +128,8 @@ class Xterm {
       case U'\x1b': sequence_ = "\x1b"; return;
       case U'\r': column_ = 0; return;
       case U'\n': row_ = std::min(row_ + 1, size_.rows - 1); return;
-      case U'\b': column_ = std::max(column_ - 1, 0); return;
+      // From a wrap that waits, a backspace goes back from the last column, as xterm's does.
+      case U'\b': column_ = std::max(std::min(column_, size_.columns - 1) - 1, 0); return;
       case U'\x0f': return;  // back to the first character set
       default: put(c);
     }
@@ -207,7 +216,8 @@ class Xterm {
 };
 
 // The frame of a text screen in a terminal of `size`: a border, and the cells of a screen
-// area of 25 x 40 at its centre, drawn at random from a few glyphs and colours so that
+// area of 25 x 40 at its centre, drawn at random from a few glyphs and colours (the
+// terminal's default colours among them, as the notice of a small terminal has) so that
 // neighbouring frames share some of their cells and differ in others.
 TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t border) {
   constexpr char32_t kGlyphs[] = {U' ', U' ', U' ', U'A', U'7', U'\u00a0', U'▀', U'▄'};
@@ -218,10 +228,13 @@ TerminalFrame randomFrame(std::mt19937& random, TerminalSize size, std::uint8_t 
   frame.origin = {(size.rows - 25) / 2, (size.columns - 40) / 2};
   frame.cells.resize(1000);
   for (FrameCell& cell : frame.cells) {
-    const auto pick = random() % 4;
+    const auto pick = random() % 6;
     cell.glyph = kGlyphs[random() % std::size(kGlyphs)];
-    cell.background = pick == 0 ? 3 : 1;
-    cell.foreground = static_cast<std::uint8_t>(pick == 1 ? 14 : pick == 2 ? 7 : 15);
+    cell.background = pick == 0 ? 3 : pick == 4 ? kDefaultColor : 1;
+    cell.foreground = static_cast<std::uint8_t>(pick == 1   ? 14
+                                                : pick == 2 ? 7
+                                                : pick == 5 ? kDefaultColor
+                                                            : 15);
   }
   return frame;
 }
@@ -273,6 +286,72 @@ TEST(TerminalCanvas, WhatItSendsBringsTheTerminalToEachFrame) {
   }
 }
 
+// Whether `xterm` shows `frame` as a terminal of colour `depth` should.
+::testing::AssertionResult shows(const Xterm& xterm, const TerminalFrame& frame, ColorDepth depth) {
+  for (int row = 0; row < frame.size.rows; ++row) {
+    for (int column = 0; column < frame.size.columns; ++column) {
+      const FrameCell& cell = frame.at(row, column);
+      const TerminalColors colors = terminalColorsFor(cell.foreground, cell.background, depth);
+      Xterm::Shown wanted{cell.glyph, colors.foreground, colors.background, colors.bold};
+      if (cell.glyph == U' ' || cell.glyph == U'\u00a0') {
+        wanted.foreground = -1;
+        wanted.bold = false;
+      }
+      if (!(xterm.at(row, column) == wanted)) {
+        return ::testing::AssertionFailure() << "cell " << row << ", " << column;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(TerminalCanvas, ABorderTheTerminalCannotClearToIsSentInParts) {
+  // screen erases in the terminal's default colours only: its border is written cell by
+  // cell, a part at a time, whatever the terminal's size.
+  const TerminalSize size{300, 800};
+  const auto canvas = openCanvas("screen", size);
+  ASSERT_TRUE(canvas);
+  std::mt19937 random(5);
+  const std::size_t mostPerPart = TerminalCanvas::kMostBytesAtOnce + 4 * 800;
+  const auto drawAll = [&](Xterm& xterm, int partsBeforeChange, const TerminalFrame* change) {
+    int parts = 0;
+    std::size_t largest = 0;
+    do {
+      if (parts == partsBeforeChange && change) canvas->paint(*change);
+      const std::string part = canvas->update();
+      largest = std::max(largest, part.size());
+      xterm.feed(part);
+      ++parts;
+    } while (canvas->drawing());
+    EXPECT_LE(largest, mostPerPart);
+    return parts;
+  };
+  {
+    Xterm xterm(size);
+    const TerminalFrame frame = randomFrame(random, size, 1);
+    canvas->paint(frame);
+    EXPECT_GE(drawAll(xterm, -1, nullptr), 3);
+    EXPECT_TRUE(shows(xterm, frame, ColorDepth::Eight));
+    canvas->paint(frame);
+    EXPECT_EQ(canvas->update(), "") << "shown whole: nothing more";
+  }
+  {
+    // A screen change while the border is written is drawn with the rest; a border change
+    // starts again.
+    Xterm xterm(size);
+    canvas->forceRepaint();
+    TerminalFrame frame = randomFrame(random, size, 1);
+    canvas->paint(frame);
+    frame.cells[500] = FrameCell{U'Q', 14, 3};
+    drawAll(xterm, 2, &frame);
+    EXPECT_TRUE(shows(xterm, frame, ColorDepth::Eight));
+    canvas->paint(randomFrame(random, size, 4));
+    const TerminalFrame blue = randomFrame(random, size, 1);
+    drawAll(xterm, 1, &blue);
+    EXPECT_TRUE(shows(xterm, blue, ColorDepth::Eight));
+  }
+}
+
 TEST(TerminalCanvas, ColoursAreSentOnlyWhereTheColoursInForceChange) {
   const auto canvas = openCanvas("xterm-256color");
   ASSERT_TRUE(canvas);
@@ -315,6 +394,70 @@ TEST(TerminalCanvas, AFrameCostsWhatChangedWhateverTheTerminalsSize) {
   EXPECT_LT(canvas->update().size(), 40u);
   canvas->resize({65535, 65535});
   EXPECT_EQ(canvas->size(), size) << "a side above the largest counts as the largest";
+}
+
+// Terminal types of our own, compiled with tic into a folder that TERMINFO names for as long
+// as the test runs: each is xterm-256color with one capability changed.
+class HostileEntry : public test::TempDirTest {
+ protected:
+  void TearDown() override {
+    ::unsetenv("TERMINFO");
+    TempDirTest::TearDown();
+  }
+  // Compiles an entry `name` with the capability `change` ("cup=...") over xterm-256color.
+  void compile(const std::string& name, const std::string& change) {
+    {
+      std::ofstream source(dir_ / "entry.src");
+      source << name << "|a hostile entry,\n\t" << change << ",\n\tuse=xterm-256color,\n";
+    }
+    const std::string command =
+        "tic -x -o '" + dir_.string() + "' '" + (dir_ / "entry.src").string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << change;
+    ::setenv("TERMINFO", dir_.c_str(), 1);
+  }
+};
+
+TEST_F(HostileEntry, ACapabilityThatTakesAStringForANumberIsMissing) {
+  // Where cursor addressing is lost, the entry cannot show the guide: refused in words.
+  compile("cup-s", R"(cup=\E[%i%p1%s;%p2%sH)");
+  std::string error;
+  EXPECT_FALSE(TerminalCanvas::open("cup-s", {25, 40}, error));
+  EXPECT_NE(error.find("TERM=cup-s cannot place text"), std::string::npos) << error;
+  // Where colours are lost, the terminal has none.
+  compile("setaf-s", R"(setaf=\E[3%p1%sm)");
+  const auto plain = openCanvas("setaf-s");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->colors());
+  // Where a way to move or to repeat is lost, the others draw every frame.
+  const char* const others[] = {R"(hpa=\E[%i%p1%sG)",          R"(vpa=\E[%i%p1%:-3sd)", R"(rep@)",
+                                R"(rep=%p1%c\E[%p2%{1}%-%sb)", R"(cuf=\E[%p1%lC)",      R"(cuf@)"};
+  std::mt19937 random(11);
+  for (const char* change : others) {
+    compile("moves-s", change);
+    const auto canvas = openCanvas("moves-s");
+    ASSERT_TRUE(canvas) << change;
+    Xterm xterm({25, 40});
+    for (int round = 0; round < 4; ++round) {
+      const TerminalFrame frame = randomFrame(random, {25, 40}, 1);
+      canvas->paint(frame);
+      xterm.feed(canvas->update());
+      for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 40; ++column) {
+          ASSERT_EQ(xterm.at(row, column).glyph, frame.at(row, column).glyph)
+              << change << ", round " << round << ", cell " << row << ", " << column;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(HostileEntry, NumbersKeptAndPaddingTakenFromWhatIsSent) {
+  // A variable named s, a character constant 's' and "%%s" are no string parameters; the
+  // padding goes from the bytes sent, wherever the entry puts it.
+  compile("numbers", R"(cup=$<2>\E[%i%p1%Ps%gs%d;%p2%'s'%-%'s'%+%d%%sH$<5/>)");
+  const auto canvas = openCanvas("numbers");
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->cursorTo(2, 3), "\x1b[3;4%sH");
 }
 
 }  // namespace

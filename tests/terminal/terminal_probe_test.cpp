@@ -91,6 +91,51 @@ TEST(TerminalProbe, KeysTypedMeanwhileAreKeysAndNoAnswer) {
   EXPECT_FALSE(replies.features().kittyKeyboard);
 }
 
+TEST(TerminalProbe, SynchronizedUpdateWhereTheModeIsKnown) {
+  struct Case {
+    std::string_view reply;
+    bool synchronized;
+  };
+  const Case cases[] = {
+      {"\x1b[?2026;2$y\x1b[?62c", true},   // known, off now
+      {"\x1b[?2026;1$y\x1b[?62c", true},   // known, on
+      {"\x1b[?2026;0$y\x1b[?62c", false},  // not known
+      {"\x1b[?2026;4$y\x1b[?62c", false},  // fixed off
+      {"\x1b[?2027;2$y\x1b[?62c", false},  // another mode
+      {"\x1b[?62c", false},                // no answer
+  };
+  for (const Case& c : cases) {
+    ProbeReplies replies;
+    EXPECT_TRUE(probe(replies, {c.reply}).empty()) << c.reply.substr(1);
+    EXPECT_EQ(replies.features().synchronizedUpdate, c.synchronized) << c.reply.substr(1);
+  }
+}
+
+TEST(TerminalProbe, NoGraphicsQueryInsideAMultiplexer) {
+  EXPECT_NE(startQuestions(false).find(kGraphicsQuery), std::string::npos);
+  const std::string inside = startQuestions(true);
+  EXPECT_EQ(inside.find("\x1b_"), std::string::npos) << "no string of any kind";
+  EXPECT_TRUE(inside.ends_with(kDeviceAttributesQuery)) << "its answer ends the wait";
+  EXPECT_NE(inside.find(kSynchronizedUpdateQuery), std::string::npos);
+  struct Case {
+    const char* tmux;
+    const char* sty;
+    std::string_view term;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"/tmp/tmux-1000/default,123,0", nullptr, "xterm-256color", true},
+      {nullptr, "123.pts-1.host", "xterm", true},
+      {nullptr, nullptr, "tmux-256color", true},
+      {nullptr, nullptr, "screen.xterm-256color", true},
+      {"", "", "xterm-kitty", false},
+      {nullptr, nullptr, "xterm-256color", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(insideMultiplexer(c.tmux, c.sty, c.term), c.inside) << c.term;
+  }
+}
+
 TEST(TerminalProbe, NoAnswerLeavesNothingOn) {
   ProbeReplies replies;
   EXPECT_EQ(probe(replies, {"x"}).size(), 1u);

@@ -140,6 +140,9 @@ tmx send-keys -t guide 7 Enter
 check "the category menu" wait_for "CHANNEL BASS"
 tmx send-keys -t guide 2
 check "the area-and-season screen" wait_for "FISHING SEASON"
+# tmux passes no graphics query on and would make it the pane's title: none is sent.
+no_query_in_title() { ! matches "$(tmx display -p -t guide '#{pane_title}')" 'Gi=\|AAAA'; }
+check "the pane's title is left as it was" no_query_in_title
 
 expected=$(python3 - <<'PY'
 lines = [
@@ -330,6 +333,9 @@ for columns in 40 80; do
     contains "$shown" "and this too"$'\n\n'"$report"
   check "TERM=vt100 at $columns columns: then the prompt" \
     contains "$shown" "$report"$'\n\n'"Hit any key to return to system"
+  after_prompt=${shown#*Hit any key to return to system$'\n'}
+  check "TERM=vt100 at $columns columns: then a line naming TERM and what to set" \
+    matches "${after_prompt%%$'\n'*}" "^rivuk: .*TERM=vt100 has no colours.*TERM=xterm-256color"
 done
 how=""
 before=""

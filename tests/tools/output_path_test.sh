@@ -70,4 +70,14 @@ wait $reader
 "$picture" to-png SPRTTITL.PIC direct.png
 check "a FIFO with a reader gets the whole picture" cmp -s from-fifo direct.png
 
+"$picture" to-png SPRTTITL.PIC /dev/stdout 2>err | cat >piped.png
+check "/dev/stdout into a pipe: no failure" test "${PIPESTATUS[0]}" -eq 0 -a ! -s err
+check "/dev/stdout into a pipe gets the whole picture" cmp -s piped.png direct.png
+{ "$picture" to-png SPRTTITL.PIC /dev/stderr 2>&1 >/dev/null | cat >piped-error.png; } 2>err
+check "/dev/stderr into a pipe gets the whole picture" cmp -s piped-error.png direct.png
+"$screenshot" /dev/stdout | cat >piped-screenshot.png
+check "a screenshot to /dev/stdout into a pipe" cmp -s piped-screenshot.png good.png
+"$picture" to-png SPRTTITL.PIC /dev/stdout >redirected.png
+check "/dev/stdout redirected to a file gets the picture" cmp -s redirected.png direct.png
+
 finish

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -58,14 +59,29 @@ TEST(ConsolePointer, AnAxisIsScaledByItsOwnRange) {
     float fraction;
   };
   const Case cases[] = {
-      {0, {0, 32767}, 0.0f},        {32767, {0, 32767}, 1.0f}, {16384, {0, 32767}, 0.50002f},
-      {-5, {0, 32767}, 0.0f},       {40000, {0, 32767}, 1.0f},  // outside the range: its ends
-      {100, {100, 4196}, 0.0f},     {2148, {100, 4196}, 0.5f},  // a touch screen's offset range
-      {-2048, {-2048, 2047}, 0.0f}, {7, {5, 5}, 0.0f},          // an empty range
+      {0, {0, 32767}, 0.0f},
+      {32767, {0, 32767}, 1.0f},
+      {16384, {0, 32767}, 0.50002f},
+      {-5, {0, 32767}, 0.0f},
+      {40000, {0, 32767}, 1.0f},  // outside the range: its ends
+      {100, {100, 4196}, 0.0f},
+      {2148, {100, 4196}, 0.5f},  // a touch screen's offset range
+      {-2048, {-2048, 2047}, 0.0f},
+      {7, {5, 5}, 0.0f},   // an empty range
+      {7, {10, 5}, 0.0f},  // a reversed one
+      // Ranges whose span no int holds.
+      {0, {-2000000000, 2000000000}, 0.5f},
+      {2000000000, {-2000000000, 2000000000}, 1.0f},
+      {INT_MIN, {INT_MIN, INT_MAX}, 0.0f},
+      {0, {INT_MIN, INT_MAX}, 0.5f},
+      {INT_MAX, {INT_MIN, INT_MAX}, 1.0f},
+      {INT_MAX - 1, {INT_MIN, INT_MAX}, 1.0f},  // rounds to the end, never past it
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(axisFraction(c.value, c.range), c.fraction, 1e-5)
         << c.value << " of " << c.range.minimum << ".." << c.range.maximum;
+    const float fraction = axisFraction(c.value, c.range);
+    EXPECT_TRUE(fraction >= 0.0f && fraction <= 1.0f) << fraction;
   }
 }
 
@@ -149,6 +165,20 @@ TEST(ConsolePointer, MotionIsToldOnceWhereTheLastFrameLeftIt) {
   feed(tablet, {{EV_ABS, ABS_X, 20}, kReport, {EV_ABS, ABS_Y, 40}, kReport});
   EXPECT_EQ(tablet.takeMotion(), (PointerPress{0.2f, 0.4f}));
   EXPECT_EQ(tablet.takeMotion(), std::nullopt);
+}
+
+TEST(ConsolePointer, AxesThatPlaceNothingMakeNoPointer) {
+  EXPECT_TRUE(PointerEvents::absolute({0, 32767}, {0, 32767}, 0, 0));
+  EXPECT_TRUE(PointerEvents::absolute({INT_MIN, INT_MAX}, {-1, 0}, 0, 0));
+  EXPECT_FALSE(PointerEvents::absolute({5, 5}, {0, 100}, 5, 0)) << "an empty range";
+  EXPECT_FALSE(PointerEvents::absolute({0, 100}, {100, 0}, 0, 0)) << "a reversed range";
+  // A tablet with the widest range presses at the middle of the screen, not off it.
+  auto tablet = PointerEvents::absolute({INT_MIN, INT_MAX}, {-2000000000, 2000000000}, 0, 0);
+  ASSERT_TRUE(tablet);
+  const auto presses = feed(*tablet, {{EV_KEY, BTN_LEFT, 1}, kReport});
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_NEAR(*presses[0].x, 0.5f, 1e-6);
+  EXPECT_NEAR(*presses[0].y, 0.5f, 1e-6);
 }
 
 }  // namespace

@@ -94,15 +94,19 @@ bool writeOutputFile(const std::string& path, std::span<const std::uint8_t> byte
     if (errno != ENOENT) return fail(error, reason(errno));
     return replaceRegular(path, std::nullopt, bytes, error);
   }
-  // A link is followed: what it names is written, and the link stays.
+  // A link is followed: what it names is written, and the link stays. Only a regular file
+  // needs the folder it is in; anything else is opened through the link itself, so that
+  // /dev/stdout works when it names a pipe (a name no path resolves to).
   std::string target = path;
   struct stat info = link;
   if (S_ISLNK(link.st_mode)) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return fail(error, "a link to nothing: " + reason(errno));
-    target = resolved;
-    ::free(resolved);
-    if (::stat(target.c_str(), &info) != 0) return fail(error, reason(errno));
+    if (::stat(path.c_str(), &info) != 0) return fail(error, "a link to nothing: " + reason(errno));
+    if (S_ISREG(info.st_mode)) {
+      char* resolved = ::realpath(path.c_str(), nullptr);
+      if (resolved == nullptr) return fail(error, "a link to nothing: " + reason(errno));
+      target = resolved;
+      ::free(resolved);
+    }
   }
   if (S_ISREG(info.st_mode)) return replaceRegular(target, info, bytes, error);
   if (S_ISDIR(info.st_mode)) return fail(error, "a folder, not a file");
