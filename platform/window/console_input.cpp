@@ -87,13 +87,6 @@ bool hasKeys(int fd) {
   return types.read(fd, EVIOCGBIT(0, types.size())) && types.has(EV_KEY);
 }
 
-// A key of a keyboard (or of a remote control): not a button of a mouse, a joystick, a pad or
-// a pen, which SDL does not hand on as key presses.
-bool isKeyboardKey(std::uint16_t code) {
-  return code < BTN_MISC || (code >= KEY_OK && code < BTN_DPAD_UP) ||
-         (code > BTN_DPAD_RIGHT && code < BTN_TRIGGER_HAPPY);
-}
-
 // Asks for the events' times on the monotonic clock, which the steady clock is; the kernel
 // gives the wall clock's otherwise.
 bool askForMonotonicTimes(int fd) {
@@ -190,8 +183,7 @@ void ConsoleInput::readDevice(Device& device, std::vector<ConsolePress>& presses
     for (std::size_t i = 0; i < count; ++i) {
       const input_event& e = events[i];
       const auto when = device.kernelTimes ? timeOf(e) : now;
-      // A press or a held key's repeat, as SDL hands both on.
-      if (e.type == EV_KEY && e.value != 0 && isKeyboardKey(e.code)) keys.reported(when);
+      if (isKeyPress(e.type, e.code, e.value)) keys.reported(when);
       if (!device.pointer) continue;
       if (auto press = device.pointer->take(e.type, e.code, e.value)) {
         presses.push_back({*press, when});

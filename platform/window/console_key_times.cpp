@@ -1,6 +1,14 @@
 #include "platform/window/console_key_times.h"
 
+#include <linux/input.h>
+
 namespace rivuk {
+
+bool isKeyPress(std::uint16_t type, std::uint16_t code, std::int32_t value) {
+  if (type != EV_KEY || value == 0) return false;
+  return code < BTN_MISC || (code >= KEY_OK && code < BTN_DPAD_UP) ||
+         (code > BTN_DPAD_RIGHT && code < BTN_TRIGGER_HAPPY);
+}
 
 void ConsoleKeyTimes::reported(Clock::time_point at) {
   if (toSkip_ > 0) {

@@ -16,9 +16,15 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace rivuk {
+
+// Whether a device's event (struct input_event's type, code, value) is a key press that SDL
+// hands on as one: a keyboard's key (or a remote control's) going down or repeating while
+// held, not a button of a mouse, a joystick, a pad or a pen.
+bool isKeyPress(std::uint16_t type, std::uint16_t code, std::int32_t value);
 
 class ConsoleKeyTimes {
  public:

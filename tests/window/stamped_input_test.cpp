@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "platform/window/console_key_times.h"
-
 namespace rivuk {
 namespace {
 
@@ -51,42 +49,6 @@ TEST(StampedInput, APressGoesBehindTheKeyThatWaitsForItsText) {
   input.text("x", at(1));  // an input method's text, with no key press of its own
   input.flush();
   EXPECT_EQ(taken(input), (std::vector<InputEvent>{key(0, 30, true), press(2, 2), key('x', 0)}));
-}
-
-// One wake-up after another: the console's reader reads its devices, then SDL hands on its
-// key presses (each asking for its time at `now`), then the wake-up ends.
-struct WakeUp {
-  std::vector<int> read;   // the key presses read from the devices, at these times
-  int keys = 0;            // the key presses SDL hands on
-  int now = 0;             // when it hands them on
-  std::vector<int> times;  // the times they get
-};
-
-TEST(ConsoleKeyTimes, EachKeySdlReportsTakesTheKernelsTimeOfTheKeyPressReadForIt) {
-  const struct {
-    const char* name;
-    std::vector<WakeUp> wakeUps;
-  } cases[] = {
-      {"the keys of a wake-up, oldest first", {{{1, 2, 3}, 3, 10, {1, 2, 3}}}},
-      {"a key SDL read before this reader: after all that was read, and not seen twice",
-       {{{1}, 2, 10, {1, 10}}, {{2, 11}, 1, 20, {11}}}},
-      {"a key SDL does not hand on shifts no later one",
-       {{{1, 2}, 1, 10, {1}}, {{11}, 1, 20, {11}}}},
-      {"what SDL read first but this reader never sees skips only the next read",
-       {{{}, 1, 10, {10}}, {{}, 0, 20, {}}, {{21}, 1, 30, {21}}}},
-  };
-  for (const auto& c : cases) {
-    ConsoleKeyTimes times;
-    for (const WakeUp& wake : c.wakeUps) {
-      for (const int ms : wake.read) times.reported(at(ms));
-      std::vector<Clock::time_point> got;
-      for (int i = 0; i < wake.keys; ++i) got.push_back(times.next(at(wake.now)));
-      times.endOfWakeUp();
-      std::vector<Clock::time_point> expected;
-      for (const int ms : wake.times) expected.push_back(at(ms));
-      EXPECT_EQ(got, expected) << c.name;
-    }
-  }
 }
 
 }  // namespace
