@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -86,6 +88,20 @@ bool hasKeys(int fd) {
   return types.read(fd, EVIOCGBIT(0, types.size())) && types.has(EV_KEY);
 }
 
+// Asks for the events' times on the monotonic clock, which the steady clock is; the kernel
+// gives the wall clock's otherwise.
+bool askForMonotonicTimes(int fd) {
+  int clock = CLOCK_MONOTONIC;
+  return ::ioctl(fd, EVIOCSCLOCKID, &clock) == 0;
+}
+
+std::chrono::steady_clock::time_point timeOf(const input_event& event) {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::seconds(event.input_event_sec) +
+          std::chrono::microseconds(event.input_event_usec)));
+}
+
 bool isEventDevice(std::string_view path) {
   return path.starts_with(std::string(kInputFolder) + "/event");
 }
@@ -124,7 +140,7 @@ void ConsoleInput::open(const std::string& path) {
     ::close(fd);
     return;
   }
-  devices_[path] = Device{fd, pointerOf(fd)};
+  devices_[path] = Device{fd, pointerOf(fd), askForMonotonicTimes(fd)};
 }
 
 void ConsoleInput::close(const std::string& path) {
@@ -139,10 +155,10 @@ void ConsoleInput::addDescriptors(std::vector<pollfd>& fds) const {
   if (monitor_) fds.push_back({udev_monitor_get_fd(monitor_), POLLIN, 0});
 }
 
-void ConsoleInput::read(std::vector<PointerPress>& presses) {
+void ConsoleInput::read(std::vector<ConsolePress>& presses, ConsoleKeyTimes& keys) {
   for (auto it = devices_.begin(); it != devices_.end();) {
     bool gone = false;
-    readDevice(it->second, presses, gone);
+    readDevice(it->second, presses, keys, gone);
     if (gone) {
       ::close(it->second.fd);
       it = devices_.erase(it);
@@ -153,7 +169,8 @@ void ConsoleInput::read(std::vector<PointerPress>& presses) {
   readNews();
 }
 
-void ConsoleInput::readDevice(Device& device, std::vector<PointerPress>& presses, bool& gone) {
+void ConsoleInput::readDevice(Device& device, std::vector<ConsolePress>& presses,
+                              ConsoleKeyTimes& keys, bool& gone) {
   std::array<input_event, 64> events;
   for (;;) {
     const ssize_t n = ::read(device.fd, events.data(), sizeof events);
@@ -162,13 +179,20 @@ void ConsoleInput::readDevice(Device& device, std::vector<PointerPress>& presses
       gone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);  // ENODEV: unplugged
       return;
     }
-    if (!device.pointer) continue;
     const auto count = static_cast<std::size_t>(n) / sizeof(input_event);
+    const auto now = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < count; ++i) {
       const input_event& e = events[i];
-      if (auto press = device.pointer->take(e.type, e.code, e.value)) presses.push_back(*press);
+      const auto when = device.kernelTimes ? timeOf(e) : now;
+      if (isKeyPress(e.type, e.code, e.value)) keys.reported(when);
+      if (!device.pointer) continue;
+      if (auto press = device.pointer->take(e.type, e.code, e.value)) {
+        presses.push_back({*press, when});
+      }
     }
-    if (auto moved = device.pointer->takeMotion()) motion_ = moved;
+    if (device.pointer) {
+      if (auto moved = device.pointer->takeMotion()) motion_ = moved;
+    }
   }
 }
 

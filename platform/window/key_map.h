@@ -43,6 +43,8 @@ class KeyAssembler {
                std::vector<KeyEvent>& out);
   void text(std::string_view utf8, std::vector<KeyEvent>& out);
   void flush(std::vector<KeyEvent>& out);
+  // A key press waits for its text.
+  bool waiting() const { return pending_.has_value(); }
 
  private:
   struct Pending {

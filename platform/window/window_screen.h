@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/arrival_queue.h"
 #include "platform/display_state.h"
 #include "platform/host/wake_descriptor.h"
 #include "platform/keystroke.h"
@@ -46,8 +47,8 @@ class WindowScreen {
   bool sleepUntil(Clock::time_point until);
   // When the oldest keystroke or press waiting arrived, if one waits.
   std::optional<Clock::time_point> oldestKeyArrival();
-  // Moves the keystrokes and presses that arrived by `by` into `out`, in order, at most
-  // `most` of them; the others stay waiting.
+  // Moves the keystrokes and presses that arrived by `by` into `out`, in the order they came,
+  // at most `most` of them; the others stay waiting.
   void takeKeysArrivedBy(Clock::time_point by, std::vector<InputEvent>& out, std::size_t most);
   // The window was closed (its button, the window manager) or its display has gone.
   bool closed() const { return closed_.load(); }
@@ -70,8 +71,7 @@ class WindowScreen {
   std::mutex mutex_;
   DisplayState display_;
   bool displayChanged_ = false;
-  std::vector<InputEvent> keys_;
-  std::vector<Clock::time_point> keyArrivals_;  // when each of `keys_` was handed over
+  ArrivalQueue arrivals_;  // keys and presses handed over, in the order they came
   bool stopping_ = false;
 
   std::atomic<bool> closed_{false};
