@@ -165,5 +165,28 @@ TEST(BrowserInput, InputsWaitInOrderWithTheTimeTheyCame) {
   EXPECT_DOUBLE_EQ(pageMilliseconds(pageTime(12.5)), 12.5);
 }
 
+WebInput pressAt(int x, int y, double timeMs) {
+  WebInput press;
+  press.kind = kWebPress;
+  press.x = x;
+  press.y = y;
+  press.timeMs = timeMs;
+  return press;
+}
+
+TEST(BrowserInput, TheSecondTapOfADoubleTapIsLeftOutKeysNever) {
+  gTaken = 0;
+  // At scale 4 a cell is 32 pixels wide.
+  gInputs = {pressAt(640, 480, 1000.0), pressAt(650, 470, 1150.0), keyPress(44, 0, " "),
+             keyPress(44, 0, " "),      pressAt(100, 100, 1200.0), pressAt(640, 480, 1600.0)};
+  gInputs[2].timeMs = gInputs[3].timeMs = 1160.0;
+  WebInputs inputs;
+  inputs.take(1280, 960, &nextInput);
+  std::vector<InputEvent> taken;
+  inputs.takeArrivedBy(pageTime(2000.0), 8, [&](const InputEvent& e) { taken.push_back(e); });
+  EXPECT_EQ(taken, (std::vector<InputEvent>{GridPress{13, 21}, key(' ', 57), key(' ', 57),
+                                            GridPress{3, 4}, GridPress{13, 21}}));
+}
+
 }  // namespace
 }  // namespace rivuk
