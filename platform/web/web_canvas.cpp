@@ -21,7 +21,8 @@ void WebCanvas::show(const DisplayState& display, Clock::time_point now) {
   display_ = display;
   blinks_ = showsBlinkingCells(display_);
   const std::string text = screenText(display_);
-  rivuk_web_show_text(text.c_str(), display_.mode == DisplayMode::Graphics ? 1 : 0);
+  const std::string spoken = spokenText(display_);
+  rivuk_web_show_text(text.c_str(), spoken.c_str(), display_.mode == DisplayMode::Graphics ? 1 : 0);
   relayout(now);
 }
 

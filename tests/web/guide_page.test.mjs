@@ -33,11 +33,15 @@ async function pressKeys(page, keys) {
 async function waitForText(page, expected, timeoutMs = 10000) {
   try {
     await page.waitForFunction(
-        (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
+        (wanted) => ((document.getElementById('screen').getAttribute('data-rows') || '') + '\n' +
+                     document.getElementById('screen-text').textContent + '\n' +
+                     document.getElementById('notice').textContent).includes(wanted),
         expected, {timeout: timeoutMs});
   } catch (error) {
     const shown = await web.screenText(page);
-    throw new Error(`"${expected}" did not appear; the screen's text is:\n${shown}`);
+    const spoken = await web.spokenText(page);
+    throw new Error(`"${expected}" did not appear; the screen's rows are:\n${shown}\n` +
+                    `and the live region says:\n${spoken}`);
   }
 }
 
@@ -189,7 +193,7 @@ describe('the page', () => {
     await page.locator('#notice').waitFor();
     assert.equal(await page.locator('#notice-text').textContent(),
                  'This browser cannot run the guide: it needs WebAssembly.');
-    assert.equal(await page.locator('script[src="rivuk.js"]').count(), 0);
+    assert.equal(await page.locator('script[src^="rivuk."]').count(), 0);
     await context.close();
   });
 
@@ -225,13 +229,14 @@ describe('the page', () => {
   test('after a break and its key, the page says so and starts the guide again', async () => {
     const {context, page} = await web.openGuide(browser, server.url);
     await waitForText(page, TITLE);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'guide',
                  'keyboard focus starts on the guide');
     await page.keyboard.press('Control+Pause');
     await waitForText(page, 'Hit any key to return to system');
     await answerPrompt(page);
     await page.getByRole('button', {name: 'Start the guide again'}).waitFor();
-    assert.equal(await page.locator('#notice-text').textContent(), 'The guide has ended.');
+    assert.equal(await page.locator('#notice-text').textContent(),
+                 'The guide has ended and starts again in ten seconds.');
     await page.getByRole('button', {name: 'Start the guide again'}).click();
     await waitForText(page, TITLE);
     await context.close();

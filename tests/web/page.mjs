@@ -156,9 +156,15 @@ export async function waitForPicture(page, expected, timeoutMs = 10000) {
   }
 }
 
-// The live region's text.
+// The screen's rows as text, one a line, as the page keeps them beside the canvas.
 export async function screenText(page) {
-  return page.locator('#screen-text').textContent();
+  return (await page.locator('#screen').getAttribute('data-rows')) || '';
+}
+
+// What the live region says, its paragraphs and list items one a line.
+export async function spokenText(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#screen-text p, #screen-text li')]
+      .map((e) => e.textContent).join('\n'));
 }
 
 // The centre of a cell of the 40 x 25 grid on a canvas of `width` x `height` at (0, 0) of

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc_keys.h"
@@ -85,6 +86,55 @@ TEST(ScreenText, ConsoleTextOverTheGraphicsScreen) {
   EXPECT_EQ(screenText(display), "\n  *Break*");
   display.mode = DisplayMode::Host;
   EXPECT_EQ(screenText(display), "");
+}
+
+void write(DisplayState& display, int row, int column, std::string_view text, bool overlay) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    ScreenCell& cell = overlay ? display.overlayCell(row, at) : display.cell(row, at);
+    cell.code = static_cast<std::uint8_t>(text[i]);
+  }
+}
+
+TEST(SpokenText, NumberedLabelsAreAListInNumberOrderEachOnce) {
+  DisplayState display;
+  display.mode = DisplayMode::Text;
+  display.columns = 40;
+  write(display, 1, 1, "            RIVUK version 2.1", false);
+  write(display, 2, 1, "   SELECT THE NUMBER OF THE SPORTFISH   ", false);
+  write(display, 6, 2, "1.AMBERJACK", false);
+  write(display, 6, 23, "16.PORGY", false);
+  write(display, 7, 2, "2.A LABEL OF TWENTY.", false);  // one blank before the right column
+  write(display, 7, 23, "17.RED SNAPPER", false);
+  write(display, 8, 2, "3.BLUEFISH", false);
+  write(display, 23, 1, "45", false);
+  write(display, 24, 1, " SELECT A NUMBER FROM 1 THROUGH 30", false);
+  EXPECT_EQ(spokenText(display),
+            "RIVUK version 2.1\nSELECT THE NUMBER OF THE SPORTFISH\n"
+            "\t1.AMBERJACK\n\t2.A LABEL OF TWENTY.\n\t3.BLUEFISH\n\t16.PORGY\n"
+            "\t17.RED SNAPPER\n45\nSELECT A NUMBER FROM 1 THROUGH 30");
+  // A row that only begins with a number, or numbers with no label, is a row as it stands.
+  DisplayState info;
+  info.mode = DisplayMode::Text;
+  info.columns = 40;
+  write(info, 3, 2, "RECORD 15.5 POUNDS", false);
+  write(info, 4, 2, "1996 FLORIDA", false);
+  write(info, 5, 2, "4.QUIT", false);
+  EXPECT_EQ(spokenText(info), "RECORD 15.5 POUNDS\n1996 FLORIDA\n\t4.QUIT");
+}
+
+TEST(SpokenText, ConsoleTextOverThePictureRunsOnAcrossFullRows) {
+  DisplayState display;
+  display.mode = DisplayMode::Graphics;
+  EXPECT_EQ(spokenText(display), "") << "the picture alone is the page's to describe";
+  write(display, 2, 1, "File not found in line 32775 of module R", true);
+  write(display, 3, 1, "IVUK    at address 0F3A:0010", true);
+  write(display, 5, 1, "Hit any key to return to system", true);
+  EXPECT_EQ(spokenText(display),
+            "File not found in line 32775 of module RIVUK    at address 0F3A:0010\n"
+            "Hit any key to return to system");
+  display.mode = DisplayMode::Host;
+  EXPECT_EQ(spokenText(display), "");
 }
 
 WebInput keyPress(int usage, int modifiers, const char* text) {
