@@ -151,8 +151,13 @@ mergeInto(LibraryManager.library, {
       var text = Array.from(event.key || '').length == 1 ? event.key : '';
       event.preventDefault();
       page.askForFullScreen();
-      page.push({kind: 1, usage: usage, modifiers: page.modifiersOf(event), x: 0, y: 0,
-                 text: text});
+      var modifiers = page.modifiersOf(event);
+      // A keypad key that types its digit says Num Lock is on, whatever the browser tells of
+      // the lock's state (not all do).
+      if (/^Numpad[0-9]$|^NumpadDecimal$/.test(event.code) && /^[0-9.,]$/.test(text)) {
+        modifiers |= 8;
+      }
+      page.push({kind: 1, usage: usage, modifiers: modifiers, x: 0, y: 0, text: text});
     },
 
     // A finger, a pen or the primary mouse button at a point of the canvas, in its pixels.
@@ -253,41 +258,71 @@ mergeInto(LibraryManager.library, {
   },
 
   // Puts a frame of RGBA pixels on the canvas, each one device pixel where the viewport holds
-  // it, shrunk smoothly to fit where it does not, with the border colour around it. The
-  // canvas is placed on whole device pixels: each length of its CSS box is the device pixels
-  // meant plus half a layout unit (1/128 px), since the browser cuts a length down to its
-  // unit of 1/64 px, and a box a hair short of the frame is resampled.
-  rivuk_web_present__deps: ['$RivukPage'],
+  // it, shrunk smoothly to fit where it does not, with the border colour around it. Where it
+  // fits, the canvas lies on whole device pixels that are also whole layout units (1/64 CSS
+  // px), since the browser cuts a length down to its unit and resamples a canvas a hair off
+  // the grid (1280 / 3 px is drawn 1279.97 wide): at device scale 3 or 2.625 the canvas is
+  // 1281 pixels wide, the frame at its left and the border colour in the last column.
+  rivuk_web_present__deps: ['$RivukPage', '$RivukOnGrid'],
   rivuk_web_present: function(pixels, width, height, border) {
     var page = RivukPage;
     var canvas = page.canvas;
-    if (canvas.width != width || canvas.height != height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    page.context.putImageData(new ImageData(bytes, width, height), 0, 0);
     var ratio = window.devicePixelRatio || 1;
     var across = Math.floor(document.documentElement.clientWidth * ratio);
     var down = Math.floor(document.documentElement.clientHeight * ratio);
     var room = Math.min(across / width, down / height, 1);
-    var shownWidth = room < 1 ? width * room : width;
-    var shownHeight = room < 1 ? height * room : height;
-    var css = function(devicePixels) {
-      return (devicePixels + 1 / 128) / ratio + 'px';
+    var grid = function(from, step) {
+      return RivukOnGrid(from, step, ratio);
     };
-    canvas.style.left = css(Math.floor((across - shownWidth) / 2));
-    canvas.style.top = css(Math.floor((down - shownHeight) / 2));
+    var boxWidth = room < 1 ? width : grid(width, 1);
+    var boxHeight = room < 1 ? height : grid(height, 1);
+    if (canvas.width != boxWidth || canvas.height != boxHeight) {
+      canvas.width = boxWidth;
+      canvas.height = boxHeight;
+    }
+    var colour = '#' + (0x1000000 + border).toString(16).slice(1);
+    if (boxWidth > width || boxHeight > height) {
+      page.context.fillStyle = colour;
+      page.context.fillRect(width, 0, boxWidth - width, boxHeight);
+      page.context.fillRect(0, height, width, boxHeight - height);
+    }
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    page.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    page.frameWidth = width;
+    page.frameHeight = height;
+    var shownWidth = room < 1 ? boxWidth * room : boxWidth;
+    var shownHeight = room < 1 ? boxHeight * room : boxHeight;
+    var left = Math.max(0, Math.floor((across - shownWidth) / 2));
+    var top = Math.max(0, Math.floor((down - shownHeight) / 2));
+    if (room >= 1) {
+      left = grid(left, -1);
+      top = grid(top, -1);
+    }
+    var css = function(devicePixels) {
+      return Math.round(devicePixels / ratio * 64) / 64 + 'px';
+    };
+    canvas.style.left = css(left);
+    canvas.style.top = css(top);
     canvas.style.width = css(shownWidth);
     canvas.style.height = css(shownHeight);
     canvas.classList.toggle('shrunk', room < 1);
-    var colour = '#' + (0x1000000 + border).toString(16).slice(1);
     document.body.style.backgroundColor = colour;
     document.documentElement.style.backgroundColor = colour;
     if (!page.shown) {
       page.shown = true;
       if (typeof rivukShown == 'function') rivukShown();
     }
+  },
+
+  // The first whole number of device pixels from `from`, in steps of `step`, that is also a
+  // whole number of layout units (1/64 CSS px) at `ratio` device pixels a CSS pixel; `from`
+  // itself where none is near (or below 0).
+  $RivukOnGrid: function(from, step, ratio) {
+    for (var v = from; v >= 0 && Math.abs(v - from) <= 128; v += step) {
+      var units = v / ratio * 64;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return v;
+    }
+    return from;
   },
 
   // The screen's rows as text (kept on the canvas, which screen readers do not see, for the

@@ -33,12 +33,26 @@ function rivukAgainLater() {
 }
 
 // The guide could not be loaded or started: one sentence, and another try.
+// The service worker's copies of the script and the module go too: a copy cut short or
+// damaged would fail every try after.
 function rivukFailed(reason) {
   if (rivukStopped) return;
   rivukStopped = true;
   rivukShowNotice(
       'The guide could not start (' + reason + ') and tries again in ten seconds.', false);
-  rivukAgainLater();
+  setTimeout(function() {
+    var names = [rivukGuide.getAttribute('data-script'), rivukGuide.getAttribute('data-module')];
+    var forget = !window.caches ?
+        Promise.resolve() :
+        caches.open('rivuk-' + rivukGuide.getAttribute('data-build')).then(function(kept) {
+          return Promise.all(names.map(function(name) {
+            return kept.delete(name);
+          }));
+        });
+    forget.catch(function() {}).then(function() {
+      location.reload();
+    });
+  }, RIVUK_AGAIN_AFTER_MS);
 }
 
 // Called by the guide's script when the guide has ended with `status`.
@@ -76,8 +90,17 @@ function rivukFetchBounded(name, limit) {
       resolve({status: 0, bytes: null});
     }, RIVUK_FILE_TIME_MS);
   });
-  var read = fetch(name, {cache: 'no-cache', signal: control ? control.signal : undefined})
+  // A server that serves ranges (as static servers do) sends no more than the limit; the
+  // reading stops there for one that does not.
+  var asked = {
+    cache: 'no-cache',
+    headers: {'Range': 'bytes=0-' + (limit - 1)},
+    signal: control ? control.signal : undefined
+  };
+  var read = fetch(name, asked)
                  .then(function(response) {
+                   // An empty file has no first byte to send.
+                   if (response.status == 416) return {status: 200, bytes: new Uint8Array(0)};
                    if (!response.ok) {
                      if (response.body) response.body.cancel().catch(function() {});
                      return {status: response.status, bytes: null};

@@ -8,7 +8,7 @@
 
 var BUILD = '@BUILD@';
 var KEPT = 'rivuk-' + BUILD;
-var PAGE = [@PAGE_FILES @];
+var PAGE = '@PAGE_FILES@'.split(' ');
 var DATA = ['TIMEOUT.DAT', 'SPRTTITL.PIC'];
 var LIMIT = 1 << 20;
 var TIME_MS = 4000;  // below the page's own limit, so that a kept copy comes before it
@@ -79,8 +79,15 @@ function inTime(request) {
   var timer = setTimeout(function() {
     control.abort();
   }, TIME_MS);
-  return fetch(request, {cache: 'no-cache', signal: control.signal})
+  var asked = {
+    cache: 'no-cache',
+    headers: {'Range': 'bytes=0-' + (LIMIT - 1)},
+    signal: control.signal
+  };
+  return fetch(request.url, asked)
       .then(function(response) {
+        // An empty file has no first byte to send.
+        if (response.status == 416) return {response: response, bytes: new Uint8Array(0)};
         if (!response.ok || !response.body) return {response: response};
         return readBounded(response).then(function(bytes) {
           return {response: response, bytes: bytes};
@@ -144,8 +151,14 @@ function pageFile(name, request) {
             return response || Response.error();
           });
     }
+    // A file of this build: what was kept, or else the network's, kept from then on.
     return kept.match(name).then(function(copy) {
-      return copy || fetch(request);
+      return copy || fetch(request).then(function(response) {
+        if (response.status != 200) return response;
+        return kept.put(name, response.clone()).then(function() {
+          return response;
+        });
+      });
     });
   });
 }
