@@ -129,6 +129,7 @@ async function firstTitle(browser, url, bareUrl) {
 // HTML has come: the page is blue from its first paint.
 async function firstPaint(browser, url) {
   const context = await browser.newContext({viewport: {width: 1280, height: 960}});
+  await context.addInitScript(recordFrames);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');

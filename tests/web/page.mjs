@@ -268,9 +268,9 @@ export async function cellCentre(page, row, column) {
 export async function waitForText(page, expected, timeoutMs = 10000) {
   try {
     await page.waitForFunction(
-        (wanted) => ((document.getElementById('screen').getAttribute('data-rows') || '') + '\n' +
-                     document.getElementById('screen-text').textContent + '\n' +
-                     document.getElementById('notice').textContent).includes(wanted),
+        (wanted) => ((document.getElementById('screen')?.getAttribute('data-rows') || '') + '\n' +
+                     (document.getElementById('screen-text')?.textContent || '') + '\n' +
+                     (document.getElementById('notice')?.textContent || '')).includes(wanted),
         expected, {timeout: timeoutMs});
   } catch (error) {
     const shown = await screenText(page);

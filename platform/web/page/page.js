@@ -67,9 +67,14 @@ function rivukEnded(status) {
 }
 
 // The guide's first frame is on the canvas.
+// The service worker is asked for only now, so that what it keeps does not hold up the
+// guide's first load on a slow network.
 function rivukShown() {
   document.getElementById('notice').hidden = true;
   document.getElementById('screen').hidden = false;
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch(function() {});
+  }
 }
 
 // A data file of the page's folder: {status, bytes}, the status 0 when no answer came in
@@ -193,6 +198,9 @@ function rivukReason(error) {
 }
 
 (function start() {
+  // The style is no reason to wait for a first paint: the page is blue by its own colours
+  // until the style comes.
+  document.getElementById('page-style').media = 'all';
   document.getElementById('start-again').addEventListener('click', function() {
     location.reload();
   });
@@ -214,9 +222,6 @@ function rivukReason(error) {
   rivukGuide.focus();
   for (var i = 0; i < RIVUK_DATA_FILES.length; i++) {
     rivukEarlyFiles[RIVUK_DATA_FILES[i]] = rivukFetchBounded(RIVUK_DATA_FILES[i], RIVUK_FILE_LIMIT);
-  }
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('service-worker.js').catch(function() {});
   }
   var compiled = rivukCompile(rivukGuide.getAttribute('data-module'));
   compiled.catch(function(error) {

@@ -18,8 +18,11 @@ var TIME_MS = 4000;  // below the page's own limit, so that a kept copy comes be
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(KEPT)
                       .then(function(kept) {
+                        // A file named by its build's hash is that build's whatever
+                        // the browser's cache holds; the rest are asked for afresh.
                         return kept.addAll(PAGE.map(function(name) {
-                          return new Request(name, {cache: 'no-cache'});
+                          var hashed = name.indexOf(BUILD) >= 0;
+                          return new Request(name, {cache: hashed ? 'default' : 'no-cache'});
                         }));
                       })
                       .then(function() {
