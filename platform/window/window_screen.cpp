@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/host/wait_span.h"
 #include "platform/pc_keys.h"
 #include "platform/render/screen_renderer.h"
+#include "platform/tap_filter.h"
 #include "platform/window/console_input.h"
 #include "platform/window/key_map.h"
 #include "platform/window/renderer_choice.h"
@@ -184,6 +186,7 @@ class WindowScreen::Thread {
   std::vector<KeyEvent> keys_;     // keys the assembler has made
   std::vector<InputEvent> input_;  // keys and presses in the order they came
   PointerVisibility pointer_;
+  TapFilter taps_;
   bool pointerShown_ = false;
 };
 
@@ -418,9 +421,18 @@ void WindowScreen::Thread::fingerDown(const SDL_TouchFingerEvent& finger) {
   // screen's touches are presses.
   if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
   pointer_.touched();
-  int width = 0, height = 0;
+  int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  press(finger.x * static_cast<float>(width), finger.y * static_cast<float>(height));
+  drawableSize(drawableWidth, drawableHeight);
+  const float x = finger.x * static_cast<float>(width), y = finger.y * static_cast<float>(height);
+  // The second touch of a double tap is the same tap; a cell is a fortieth of the picture.
+  const double cell = drawableWidth > 0
+                          ? layoutWindow(drawableWidth, drawableHeight).picture.width *
+                                static_cast<double>(width) / (40.0 * drawableWidth)
+                          : 0.0;
+  const auto at = TapFilter::Clock::time_point(std::chrono::milliseconds(finger.timestamp));
+  if (!taps_.counts(x, y, cell, at)) return;
+  press(x, y);
 }
 
 void WindowScreen::Thread::mouseDown(const SDL_MouseButtonEvent& button) {
