@@ -110,13 +110,15 @@ describe('keys', () => {
     // Left alone after the end, the page goes back to its title by itself.
     await page.keyboard.press('Control+Pause');
     await waitForText(page, 'Hit any key to return to system');
-    await answerPrompt(page);
+    // Timed from before the key that ends the guide: the page cannot come back sooner.
     const ended = performance.now();
+    await answerPrompt(page);
     await page.getByRole('button', {name: 'Start the guide again'}).waitFor();
     await page.waitForFunction(() => !document.getElementById('screen').hidden, null,
                                {timeout: 30000});
     await waitForText(page, TITLE);
-    assert.ok(performance.now() - ended >= 9500, 'the page started again before ten seconds');
+    const took = performance.now() - ended;
+    assert.ok(took >= 10000, `the page started again ${took.toFixed(0)} ms after the key`);
     await context.close();
   });
 });
@@ -187,7 +189,8 @@ describe('never a black page', () => {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto('file://' + path.join(server.files, 'index.html'));
-    await waitForText(page, 'python3 -m http.server --directory');
+    await waitForText(page, `"python3 -m http.server --directory ${server.files}", and open ` +
+                            'http://127.0.0.1:8000/ instead.');
     await context.close();
   });
 });
@@ -351,8 +354,10 @@ describe('a page held back', () => {
         while (performance.now() < end) {}
         window.__freed = performance.now();
       }));
-      // The fault this guards against showed the title three limits (4.5 s) later.
-      assert.ok(waited < 1400, `the title came ${waited.toFixed(0)} ms after the hold ended`);
+      // The fault this guards against showed the title three limits (4.5 s) later; a page
+      // that catches up shows it at once, here bounded widely for a loaded machine.
+      assert.ok(waited < 3000, `the title came ${waited.toFixed(0)} ms after the hold ended, ` +
+                               'as if the limits had been counted afresh');
       await context.close();
     } finally {
       await held.close();

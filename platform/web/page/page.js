@@ -197,6 +197,12 @@ function rivukReason(error) {
   return 'its files did not all come';
 }
 
+// The folder the page was opened from, as the file system names it.
+function rivukFolder() {
+  var path = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''));
+  return path.length > 1 ? path.replace(/\/$/, '') : path;
+}
+
 (function start() {
   // The style is no reason to wait for a first paint: the page is blue by its own colours
   // until the style comes.
@@ -208,8 +214,8 @@ function rivukReason(error) {
     rivukStopped = true;
     rivukShowNotice(
         'Opened as a file, the guide cannot read its data files: serve this folder ' +
-            'with a web server, for example "python3 -m http.server --directory ' +
-            'FOLDER", and open http://127.0.0.1:8000/ instead.',
+            'with a web server, for example "python3 -m http.server --directory ' + rivukFolder() +
+            '", and open http://127.0.0.1:8000/ instead.',
         false);
     return;
   }
