@@ -312,6 +312,7 @@ mergeInto(LibraryManager.library, {
       page.shown = true;
       if (typeof rivukShown == 'function') rivukShown();
     }
+    if (typeof rivukLaidOut == 'function') rivukLaidOut();
   },
 
   // The first whole number of device pixels from `from`, in steps of `step`, that is also a

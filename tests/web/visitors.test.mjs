@@ -95,6 +95,31 @@ describe('keys', () => {
     await context.close();
   });
 
+  test('full screen comes only when asked: not by a key, by the button beside the screen',
+       async () => {
+    const {context, page} = await web.openGuide(browser, server.url, 1000, 700);
+    await waitForText(page, TITLE);
+    await page.keyboard.press('Space');
+    await waitForText(page, SPECIES_MENU);
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null,
+                 'a key asked for full screen');
+    const button = page.getByRole('button', {name: 'Full screen'});
+    await button.waitFor();
+    // In the border, off the guide's screen.
+    const box = await button.boundingBox();
+    const screen = await page.locator('#screen').boundingBox();
+    assert.ok(box.y >= screen.y + screen.height || box.x >= screen.x + screen.width,
+              'the button lies over the guide\'s screen');
+    await button.click();
+    await page.waitForFunction(() => document.fullscreenElement != null);
+    await context.close();
+    // Where the screen fills the window there is no room for it, and none is made.
+    const full = await web.openGuide(browser, server.url);
+    await waitForText(full.page, TITLE);
+    assert.equal(await full.page.locator('#full-screen').isHidden(), true);
+    await full.context.close();
+  });
+
   test('the ended page: its button works by keys, and it starts again by itself',
        async () => {
     const {context, page} = await web.openGuide(browser, server.url);

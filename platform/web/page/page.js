@@ -14,7 +14,22 @@ var rivukGuide = document.getElementById('guide');
 var rivukStopped = false;
 var rivukEarlyFiles = {};  // the first fetch of each data file, made as the page starts
 
+// A button for full screen where the browser offers it and the page is not full screen
+// already, in the border beside or below the guide's screen and never over it: a desktop's
+// visitor asks for full screen there, the guide never does by itself.
+function rivukLaidOut() {
+  var button = document.getElementById('full-screen');
+  var canvas = document.getElementById('screen');
+  var box = canvas.getBoundingClientRect();
+  var root = document.documentElement;
+  var room = root.clientWidth - box.right >= 160 || root.clientHeight - box.bottom >= 56;
+  button.hidden =
+      !(document.fullscreenEnabled && !document.fullscreenElement && room && !canvas.hidden &&
+        !rivukStopped);
+}
+
 function rivukShowNotice(text, button) {
+  document.getElementById('full-screen').hidden = true;
   document.getElementById('notice-text').textContent = text;
   var again = document.getElementById('start-again');
   again.hidden = !button;
@@ -72,6 +87,7 @@ function rivukEnded(status) {
 function rivukShown() {
   document.getElementById('notice').hidden = true;
   document.getElementById('screen').hidden = false;
+  rivukLaidOut();
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('service-worker.js').catch(function() {});
   }
@@ -210,6 +226,10 @@ function rivukFolder() {
   document.getElementById('start-again').addEventListener('click', function() {
     location.reload();
   });
+  document.getElementById('full-screen').addEventListener('click', function() {
+    document.documentElement.requestFullscreen().catch(function() {});
+  });
+  document.addEventListener('fullscreenchange', rivukLaidOut);
   if (location.protocol == 'file:') {
     rivukStopped = true;
     rivukShowNotice(
