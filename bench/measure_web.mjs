@@ -1,7 +1,8 @@
 // The guide's page measured in a real headless Chromium (Debian's), each figure set against
-// its goal: the page's weight compressed, the first title picture after navigation, a key to
-// the changed canvas, what runs while the guide idles (from Chromium's own trace), and the
-// idle limit at TIMEOUT.DAT 1500.
+// its goal: the page's weight compressed, the first title picture after navigation beside a
+// bare canvas page in the same run, the first paint on a slow network, a key to the changed
+// canvas, what runs while the guide idles (from Chromium's own trace), and the idle limit at
+// TIMEOUT.DAT 1500.
 //
 //   node bench/measure_web.mjs build-web/web [IDLE_SECONDS]
 //
@@ -9,6 +10,7 @@
 // a figure misses its goal.
 
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -39,7 +41,11 @@ function recordFrames() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function(...args) {
     put.apply(this, args);
-    window.__frames.push({at: performance.now(), label: this.canvas.getAttribute('aria-label')});
+    // What the screen says as the frame goes up: its rows, or the title picture's words.
+    const said = document.getElementById('screen-text');
+    window.__frames.push({at: performance.now(),
+                          label: (this.canvas.getAttribute('data-rows') || '') + '\n' +
+                                 (said ? said.textContent : '')});
   };
   window.addEventListener('keydown', () => window.__keys.push(performance.now()), true);
   // The title screen begins by reading TIMEOUT.DAT: when the species menu gave way.
@@ -63,10 +69,10 @@ async function open(browser, url) {
   return {context, page};
 }
 
-async function waitForLabel(page, text, after = 0) {
+async function waitForLabel(page, text, after = 0, timeout = 20000) {
   await page.waitForFunction(([wanted, since]) => window.__frames.some(
       (frame) => frame.at > since && (frame.label || '').includes(wanted)), [text, after],
-      {timeout: 20000});
+      {timeout});
   return (await frames(page)).find((f) => f.at > after && (f.label || '').includes(text)).at;
 }
 
@@ -84,17 +90,67 @@ function pageWeight() {
   console.log(`     the icons besides: ${(icons / 1024).toFixed(1)} KB`);
 }
 
-async function firstTitle(browser, url) {
+// A bare page of one 640 x 400 canvas, drawn by its one script as soon as it runs: what any
+// page's first frame costs on this machine and in this run.
+function barePage() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-bare-'));
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   '<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>' +
+                   '<body><canvas id="c" width="640" height="400"></canvas>' +
+                   '<script src="bare.js"></script></body></html>');
+  fs.writeFileSync(path.join(folder, 'bare.js'),
+                   'var c = document.getElementById("c").getContext("2d");' +
+                   'var d = c.createImageData(640, 400);' +
+                   'for (var i = 3; i < d.data.length; i += 4) { d.data[i] = 255; d.data[i - 1] = 170; }' +
+                   'c.canvas.setAttribute("data-rows", "Title picture");' +
+                   'c.putImageData(d, 0, 0);');
+  return folder;
+}
+
+async function firstTitle(browser, url, bareUrl) {
   const times = [];
-  for (let i = 0; i < 10; ++i) {
-    const {context, page} = await open(browser, url);
-    times.push(await waitForLabel(page, TITLE));
-    await context.close();
+  const bare = [];
+  for (let i = 0; i < 7; ++i) {
+    for (const [where, into] of [[url, times], [bareUrl, bare]]) {
+      const {context, page} = await open(browser, where);
+      into.push(await waitForLabel(page, TITLE));
+      await context.close();
+    }
   }
   const m = median(times);
-  report('navigation to the first title picture on the canvas, empty cache, median of 10',
-         `${m.toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)})`,
-         'within 300 ms', m <= 300);
+  const b = median(bare);
+  report('navigation to the first title picture on the canvas, empty cache, median of 7',
+         `${m.toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}); ` +
+         `a bare 640 x 400 canvas page ${b.toFixed(0)} ms: ${(m / b).toFixed(2)} times`,
+         'at most 1.5 times the bare page\'s', m <= 1.5 * b);
+}
+
+// The first paint on a slow network (400 kbit/s, 400 ms round trip), after the page's own
+// HTML has come: the page is blue from its first paint.
+async function firstPaint(browser, url) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 960}});
+  await context.addInitScript(recordFrames);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 400,
+                 downloadThroughput: 400 * 1000 / 8, uploadThroughput: 400 * 1000 / 8});
+  await page.goto(url, {waitUntil: 'commit'});
+  await page.waitForFunction(() => performance.getEntriesByName('first-paint').length > 0,
+                             null, {timeout: 30000});
+  const [paint, arrived] = await page.evaluate(() => [
+    performance.getEntriesByName('first-paint')[0].startTime,
+    performance.getEntriesByType('navigation')[0].responseEnd]);
+  const image = await web.pageImage(page);
+  const blue = [...image.data.subarray(0, 3)].join() == '0,0,170';
+  const title = performance.now();
+  await waitForLabel(page, TITLE, 0, 60000);
+  const loaded = performance.now() - title;
+  await context.close();
+  report('400 kbit/s, 400 ms round trip: the first paint after the HTML came',
+         `${(paint - arrived).toFixed(0)} ms, ${blue ? 'blue' : 'NOT blue'} ` +
+         `(the title ${(loaded / 1000).toFixed(1)} s after that look)`,
+         'blue within 100 ms', blue && paint - arrived <= 100);
 }
 
 async function keyToCanvas(browser, url) {
@@ -177,15 +233,20 @@ async function idleLimit(browser, server) {
 }
 
 const server = await web.servePage(webDir);
+const bareFolder = barePage();
+const bare = await web.servePage(bareFolder);
 const browser = await web.launchBrowser();
 try {
   pageWeight();
-  await firstTitle(browser, server.url);
+  await firstTitle(browser, server.url, bare.url);
+  await firstPaint(browser, server.url);
   await keyToCanvas(browser, server.url);
   await idle(browser, server.url);
   await idleLimit(browser, server);
 } finally {
   await browser.close();
   await server.close();
+  await bare.close();
+  fs.rmSync(bareFolder, {recursive: true, force: true});
 }
 process.exit(missed == 0 ? 0 : 1);

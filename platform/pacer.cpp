@@ -4,8 +4,8 @@
 
 namespace rivuk {
 
-PollPacer::PollPacer(Clock::time_point start, std::chrono::microseconds period)
-    : start_(start), period_(std::max(period, std::chrono::microseconds(1))) {}
+PollPacer::PollPacer(Clock::time_point start, std::chrono::microseconds period, LateWakeUps late)
+    : start_(start), period_(std::max(period, std::chrono::microseconds(1))), late_(late) {}
 
 PollPacer::Clock::time_point PollPacer::dueAt(std::uint64_t slot) const {
   const Clock::duration period = period_;
@@ -26,6 +26,7 @@ std::uint64_t PollPacer::slotFor(Clock::time_point at) const {
 }
 
 bool PollPacer::isLate(std::uint64_t slot, Clock::time_point now) const {
+  if (late_ == LateWakeUps::CountEverySlot) return false;
   const Clock::time_point due = dueAt(slot);
   return now > due && now - due > kLateLimit;
 }

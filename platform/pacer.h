@@ -7,11 +7,17 @@
 // wake-up comes more than a second after its slot was due (the machine was suspended, the
 // process stopped), or the display knows the process was stopped, does the pacer start
 // counting afresh, so that no burst of thousands of instant polls can run an idle limit out.
+// A display whose wake-ups are held back by its host rather than by the guide's machine (a
+// browser's hidden or frozen tab) counts every slot instead, late or not, as the machine
+// would have kept polling meanwhile.
 
 #include <chrono>
 #include <cstdint>
 
 namespace rivuk {
+
+// What a wake-up more than a second late counts as.
+enum class LateWakeUps { CountAfresh, CountEverySlot };
 
 class PollPacer {
  public:
@@ -25,7 +31,8 @@ class PollPacer {
       static_cast<std::uint64_t>(Clock::duration::max() / kDefaultPeriod);
 
   explicit PollPacer(Clock::time_point start = Clock::now(),
-                     std::chrono::microseconds period = kDefaultPeriod);
+                     std::chrono::microseconds period = kDefaultPeriod,
+                     LateWakeUps late = LateWakeUps::CountAfresh);
 
   // The slot of the last poll taken; 0 before the first, and right after a fresh start.
   std::uint64_t lastSlot() const { return last_; }
@@ -38,7 +45,7 @@ class PollPacer {
   // never one already taken.
   std::uint64_t slotFor(Clock::time_point at) const;
 
-  // Whether waking at `now` for slot `slot` is more than a second late.
+  // Whether waking at `now` for slot `slot` is more than a second late and counts afresh.
   bool isLate(std::uint64_t slot, Clock::time_point now) const;
 
   // Takes the polls up to slot `slot` (after the last one taken), woken at `now`, and returns
@@ -52,6 +59,7 @@ class PollPacer {
  private:
   Clock::time_point start_;
   std::chrono::microseconds period_;
+  LateWakeUps late_;
   std::uint64_t last_ = 0;
 };
 

@@ -14,6 +14,7 @@
 // does every continuation after the process was stopped, wherever the stop landed (asleep,
 // drawing, reading a file, between two polls): the turn ends with one poll, and the slots
 // start again from the continuation, so that a resumed guide does not fall back at once.
+// A display made with LateWakeUps::CountEverySlot counts a late wake-up's slots all the same.
 //
 // The display itself comes in through Host, so that the rule is tested without a host or a
 // clock.
@@ -58,7 +59,9 @@ class PollSleeper {
     ~Host() = default;
   };
 
-  explicit PollSleeper(Clock::time_point start = Clock::now()) : pacer_(start) {}
+  explicit PollSleeper(Clock::time_point start = Clock::now(),
+                       LateWakeUps late = LateWakeUps::CountAfresh)
+      : pacer_(start, PollPacer::kDefaultPeriod, late) {}
 
   // Platform::poll for a paced display: at most `maxPolls` (at least 1) polls.
   PollResult poll(Host& host, KeyIntercept& intercept, std::uint64_t maxPolls);

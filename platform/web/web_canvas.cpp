@@ -21,7 +21,8 @@ void WebCanvas::show(const DisplayState& display, Clock::time_point now) {
   display_ = display;
   blinks_ = showsBlinkingCells(display_);
   const std::string text = screenText(display_);
-  rivuk_web_show_text(text.c_str(), display_.mode == DisplayMode::Graphics ? 1 : 0);
+  const std::string spoken = spokenText(display_);
+  rivuk_web_show_text(text.c_str(), spoken.c_str(), display_.mode == DisplayMode::Graphics ? 1 : 0);
   relayout(now);
 }
 
@@ -42,11 +43,13 @@ void WebCanvas::advance(Clock::time_point now) {
 
 void WebCanvas::draw(BlinkPhase phase) {
   shownPhase_ = phase;
-  const Frame picture = renderPicture(display_, phase);
+  // The canvas's byte order is taken on the picture's own pixels, before they are scaled
+  // up to the many more of the frame.
+  Frame picture = renderPicture(display_, phase);
+  for (std::uint32_t& pixel : picture.pixels) pixel = rgbaOf(pixel);
   const int scale =
       canvasScale(picture.width, rivuk_web_viewport_width(), rivuk_web_viewport_height());
-  Frame frame = scaleTo4By3(picture, scale);
-  for (std::uint32_t& pixel : frame.pixels) pixel = rgbaOf(pixel);
+  const Frame frame = scaleTo4By3(picture, scale);
   width_ = frame.width;
   height_ = frame.height;
   rivuk_web_present(frame.pixels.data(), frame.width, frame.height, borderRgb(display_));

@@ -46,8 +46,9 @@ int rivuk_web_viewport_width();
 int rivuk_web_viewport_height();
 // RGBA pixels, with the border colour (0xRRGGBB) around them.
 void rivuk_web_present(const void* pixels, int width, int height, std::uint32_t border);
-// The screen's rows as UTF-8 text, one a line; `picture` when the title picture is shown.
-void rivuk_web_show_text(const char* rows, int picture);
+// The screen's rows as UTF-8 text, one a line, and what a screen reader hears of it (see
+// spokenText); `picture` when the title picture is shown.
+void rivuk_web_show_text(const char* rows, const char* spoken, int picture);
 // Reads a file of the page's folder into the file system: 200, the answer's status, or 0.
 int rivuk_web_fetch_file(const char* name, std::uint32_t limit);
 // The guide has ended with `status`.

@@ -9,17 +9,66 @@ mergeInto(LibraryManager.library, {
   // The USB usage (keyboard page) of each KeyboardEvent.code: the same numbers as the window's
   // SDL scancodes, by which the shared key table knows the keys.
   $RivukKeyUsages: {
-    'Enter': 40, 'Escape': 41, 'Backspace': 42, 'Tab': 43, 'Space': 44, 'Minus': 45,
-    'Equal': 46, 'BracketLeft': 47, 'BracketRight': 48, 'Backslash': 49, 'Semicolon': 51,
-    'Quote': 52, 'Backquote': 53, 'Comma': 54, 'Period': 55, 'Slash': 56, 'CapsLock': 57,
-    'F1': 58, 'F2': 59, 'F3': 60, 'F4': 61, 'F5': 62, 'F6': 63, 'F7': 64, 'F8': 65,
-    'F9': 66, 'F10': 67, 'F11': 68, 'F12': 69, 'PrintScreen': 70, 'ScrollLock': 71,
-    'Pause': 72, 'Insert': 73, 'Home': 74, 'PageUp': 75, 'Delete': 76, 'End': 77,
-    'PageDown': 78, 'ArrowRight': 79, 'ArrowLeft': 80, 'ArrowDown': 81, 'ArrowUp': 82,
-    'NumLock': 83, 'NumpadDivide': 84, 'NumpadMultiply': 85, 'NumpadSubtract': 86,
-    'NumpadAdd': 87, 'NumpadEnter': 88, 'Numpad1': 89, 'Numpad2': 90, 'Numpad3': 91,
-    'Numpad4': 92, 'Numpad5': 93, 'Numpad6': 94, 'Numpad7': 95, 'Numpad8': 96,
-    'Numpad9': 97, 'Numpad0': 98, 'NumpadDecimal': 99, 'IntlBackslash': 100,
+    'Enter': 40,
+    'Escape': 41,
+    'Backspace': 42,
+    'Tab': 43,
+    'Space': 44,
+    'Minus': 45,
+    'Equal': 46,
+    'BracketLeft': 47,
+    'BracketRight': 48,
+    'Backslash': 49,
+    'Semicolon': 51,
+    'Quote': 52,
+    'Backquote': 53,
+    'Comma': 54,
+    'Period': 55,
+    'Slash': 56,
+    'CapsLock': 57,
+    'F1': 58,
+    'F2': 59,
+    'F3': 60,
+    'F4': 61,
+    'F5': 62,
+    'F6': 63,
+    'F7': 64,
+    'F8': 65,
+    'F9': 66,
+    'F10': 67,
+    'F11': 68,
+    'F12': 69,
+    'PrintScreen': 70,
+    'ScrollLock': 71,
+    'Pause': 72,
+    'Insert': 73,
+    'Home': 74,
+    'PageUp': 75,
+    'Delete': 76,
+    'End': 77,
+    'PageDown': 78,
+    'ArrowRight': 79,
+    'ArrowLeft': 80,
+    'ArrowDown': 81,
+    'ArrowUp': 82,
+    'NumLock': 83,
+    'NumpadDivide': 84,
+    'NumpadMultiply': 85,
+    'NumpadSubtract': 86,
+    'NumpadAdd': 87,
+    'NumpadEnter': 88,
+    'Numpad1': 89,
+    'Numpad2': 90,
+    'Numpad3': 91,
+    'Numpad4': 92,
+    'Numpad5': 93,
+    'Numpad6': 94,
+    'Numpad7': 95,
+    'Numpad8': 96,
+    'Numpad9': 97,
+    'Numpad0': 98,
+    'NumpadDecimal': 99,
+    'IntlBackslash': 100,
     // Letters from 4 and digits from 30 are added below.
   },
   $RivukKeyUsages__postset:
@@ -28,12 +77,14 @@ mergeInto(LibraryManager.library, {
   $RivukPage__deps: ['$RivukKeyUsages'],
   $RivukPage__postset: 'RivukPage.start();',
   $RivukPage: {
-    inputs: [],        // {kind, usage, modifiers, x, y, time, text}, oldest first
-    wakeUp: null,      // resumes the sleeping guide with the reason it woke
+    inputs: [],    // {kind, usage, modifiers, x, y, time, text}, oldest first
+    wakeUp: null,  // resumes the sleeping guide with the reason it woke
     timer: 0,
-    relayout: false,   // the viewport changed since the guide last drew
+    relayout: false,  // the viewport changed since the guide last drew
     askedFullScreen: false,
+    shown: false,  // the first frame is on the canvas
     canvas: null,
+    guide: null,
     context: null,
     text: null,
 
@@ -42,7 +93,7 @@ mergeInto(LibraryManager.library, {
       page.canvas = document.getElementById('screen');
       page.context = page.canvas.getContext('2d', {alpha: false});
       page.text = document.getElementById('screen-text');
-      page.canvas.focus();
+      page.guide = document.getElementById('guide');
       window.addEventListener('keydown', page.keyDown, true);
       window.addEventListener('pointerdown', page.pointerDown, true);
       window.addEventListener('resize', function() {
@@ -58,15 +109,55 @@ mergeInto(LibraryManager.library, {
              (event.getModifierState && event.getModifierState('AltGraph') ? 16 : 0);
     },
 
+    // The browser's own keys with Ctrl (reload, address bar, tabs, windows, zoom, find,
+    // print, save, bookmarks, history), by KeyboardEvent.code.
+    browserCtrlKeys: [
+      'KeyR',     'KeyL',  'KeyT',  'KeyW',   'KeyN',      'KeyQ',           'KeyF', 'KeyP',
+      'KeyO',     'KeyS',  'KeyD',  'KeyH',   'KeyJ',      'KeyU',           'Tab',  'PageUp',
+      'PageDown', 'Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'F4',   'F5'
+    ],
+
+    // Whether a key press is the browser's or the page's own rather than the guide's: keys
+    // on the page's buttons, Tab (out of the guide), reload, full screen, the developer
+    // tools and the browser's shortcuts with Ctrl, Alt or the system key. AltGr typing a
+    // character is the guide's, and so is every other key.
+    browserOwns: function(event) {
+      var page = RivukPage;
+      var target = event.target;
+      if (target && target != page.guide && target != document.body &&
+          target != document.documentElement && target != page.canvas)
+        return true;
+      var code = event.code;
+      if (event.metaKey || code == 'Tab' || code == 'F5' || code == 'F6' || code == 'F11' ||
+          code == 'F12' || code == 'BrowserBack' || code == 'BrowserForward' ||
+          code == 'BrowserRefresh')
+        return true;
+      if (event.getModifierState && event.getModifierState('AltGraph')) return false;
+      if (event.ctrlKey && !event.altKey) {
+        if (code == 'KeyI' || code == 'KeyC') return event.shiftKey;
+        return page.browserCtrlKeys.indexOf(code) >= 0;
+      }
+      if (event.altKey && !event.ctrlKey) {
+        return code == 'ArrowLeft' || code == 'ArrowRight' || code == 'Home' || code == 'F4';
+      }
+      return false;
+    },
+
     keyDown: function(event) {
       var page = RivukPage;
+      if (page.browserOwns(event)) return;
       var usage = RivukKeyUsages[event.code] || 0;
       // The text a key types: one character, never a key's name such as "Enter".
       var text = Array.from(event.key || '').length == 1 ? event.key : '';
       event.preventDefault();
       page.askForFullScreen();
-      page.push({kind: 1, usage: usage, modifiers: page.modifiersOf(event), x: 0, y: 0,
-                 text: text});
+      var modifiers = page.modifiersOf(event);
+      // A keypad key that types its digit says Num Lock is on, whatever the browser tells of
+      // the lock's state (not all do).
+      if (/^Numpad[0-9]$|^NumpadDecimal$/.test(event.code) && /^[0-9.,]$/.test(text)) {
+        modifiers |= 8;
+      }
+      page.push({kind: 1, usage: usage, modifiers: modifiers, x: 0, y: 0, text: text});
     },
 
     // A finger, a pen or the primary mouse button at a point of the canvas, in its pixels.
@@ -74,6 +165,7 @@ mergeInto(LibraryManager.library, {
       var page = RivukPage;
       if (event.pointerType == 'mouse' && event.button != 0) return;
       if (event.target && event.target.closest && event.target.closest('button')) return;
+      if (page.canvas.hidden) return;
       event.preventDefault();
       page.askForFullScreen();
       var box = page.canvas.getBoundingClientRect();
@@ -83,13 +175,18 @@ mergeInto(LibraryManager.library, {
       page.push({kind: 2, usage: 0, modifiers: 0, x: x, y: y, text: ''});
     },
 
+    // Full screen is asked for where the page runs installed (from the home screen) or its
+    // address asks for it (?full-screen, for a kiosk browser), never in a desktop's tab.
     askForFullScreen: function() {
       var page = RivukPage;
       if (page.askedFullScreen) return;
       page.askedFullScreen = true;
+      var installed = window.matchMedia &&
+          (window.matchMedia('(display-mode: standalone)').matches ||
+           window.matchMedia('(display-mode: minimal-ui)').matches);
+      var asked = /(^|[?&])full-screen(=|&|$)/.test(location.search.slice(1));
       var root = document.documentElement;
-      if (root.requestFullscreen && !document.fullscreenElement &&
-          !document.body.hasAttribute('data-no-full-screen')) {
+      if ((installed || asked) && root.requestFullscreen && !document.fullscreenElement) {
         root.requestFullscreen().catch(function() {});
       }
     },
@@ -112,7 +209,9 @@ mergeInto(LibraryManager.library, {
   },
 
   rivuk_web_now__deps: ['$RivukPage'],
-  rivuk_web_now: function() { return performance.now(); },
+  rivuk_web_now: function() {
+    return performance.now();
+  },
 
   // Sleeps until an input arrives (1), the viewport changes (2), or the deadline (0); a
   // negative deadline is none. What came before the call ends it at once.
@@ -159,83 +258,165 @@ mergeInto(LibraryManager.library, {
   },
 
   // Puts a frame of RGBA pixels on the canvas, each one device pixel where the viewport holds
-  // it, shrunk smoothly to fit where it does not, with the border colour around it.
-  rivuk_web_present__deps: ['$RivukPage'],
+  // it, shrunk smoothly to fit where it does not, with the border colour around it. Where it
+  // fits, the canvas lies on whole device pixels that are also whole layout units (1/64 CSS
+  // px), since the browser cuts a length down to its unit and resamples a canvas a hair off
+  // the grid (1280 / 3 px is drawn 1279.97 wide): at device scale 3 or 2.625 the canvas is
+  // 1281 pixels wide, the frame at its left and the border colour in the last column.
+  rivuk_web_present__deps: ['$RivukPage', '$RivukOnGrid'],
   rivuk_web_present: function(pixels, width, height, border) {
     var page = RivukPage;
     var canvas = page.canvas;
-    if (canvas.width != width || canvas.height != height) {
-      canvas.width = width;
-      canvas.height = height;
+    var ratio = window.devicePixelRatio || 1;
+    var across = Math.floor(document.documentElement.clientWidth * ratio);
+    var down = Math.floor(document.documentElement.clientHeight * ratio);
+    var room = Math.min(across / width, down / height, 1);
+    var grid = function(from, step) {
+      return RivukOnGrid(from, step, ratio);
+    };
+    var boxWidth = room < 1 ? width : grid(width, 1);
+    var boxHeight = room < 1 ? height : grid(height, 1);
+    if (canvas.width != boxWidth || canvas.height != boxHeight) {
+      canvas.width = boxWidth;
+      canvas.height = boxHeight;
+    }
+    var colour = '#' + (0x1000000 + border).toString(16).slice(1);
+    if (boxWidth > width || boxHeight > height) {
+      page.context.fillStyle = colour;
+      page.context.fillRect(width, 0, boxWidth - width, boxHeight);
+      page.context.fillRect(0, height, width, boxHeight - height);
     }
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     page.context.putImageData(new ImageData(bytes, width, height), 0, 0);
-    var ratio = window.devicePixelRatio || 1;
-    var room = Math.min(document.documentElement.clientWidth * ratio / width,
-                        document.documentElement.clientHeight * ratio / height, 1);
-    canvas.style.width = (width * room / ratio) + 'px';
-    canvas.style.height = (height * room / ratio) + 'px';
-    canvas.classList.toggle('shrunk', room < 1);
-    document.body.style.backgroundColor = '#' + (0x1000000 + border).toString(16).slice(1);
-  },
-
-  // The screen's 25 rows as text, and whether the title picture is shown.
-  rivuk_web_show_text__deps: ['$RivukPage'],
-  rivuk_web_show_text: function(rows, picture) {
-    var page = RivukPage;
-    var text = UTF8ToString(rows);
-    var label = picture ? page.canvas.getAttribute('data-picture-label') : text;
-    if (page.canvas.getAttribute('aria-label') != label) {
-      page.canvas.setAttribute('aria-label', label);
+    page.frameWidth = width;
+    page.frameHeight = height;
+    var shownWidth = room < 1 ? boxWidth * room : boxWidth;
+    var shownHeight = room < 1 ? boxHeight * room : boxHeight;
+    var left = Math.max(0, Math.floor((across - shownWidth) / 2));
+    var top = Math.max(0, Math.floor((down - shownHeight) / 2));
+    if (room >= 1) {
+      left = grid(left, -1);
+      top = grid(top, -1);
     }
-    var spoken = picture ? (label + '\n' + text).trim() : text;
-    if (page.text.textContent != spoken) page.text.textContent = spoken;
+    var css = function(devicePixels) {
+      return Math.round(devicePixels / ratio * 64) / 64 + 'px';
+    };
+    canvas.style.left = css(left);
+    canvas.style.top = css(top);
+    canvas.style.width = css(shownWidth);
+    canvas.style.height = css(shownHeight);
+    canvas.classList.toggle('shrunk', room < 1);
+    document.body.style.backgroundColor = colour;
+    document.documentElement.style.backgroundColor = colour;
+    if (!page.shown) {
+      page.shown = true;
+      if (typeof rivukShown == 'function') rivukShown();
+    }
+    if (typeof rivukLaidOut == 'function') rivukLaidOut();
   },
 
-  // Reads a data file of the page's folder into the file system, at most `limit` bytes of it:
-  // 200 when it is there, else the answer's status, or 0 when no answer came.
-  rivuk_web_fetch_file__deps: ['$FS', '$RivukReadBounded'],
-  rivuk_web_fetch_file: function(namePtr, limit) {
-    var name = UTF8ToString(namePtr);
-    return Asyncify.handleSleep(function(wakeUp) {
-      var forget = function(status) {
-        try { FS.unlink(name); } catch (e) {}
-        wakeUp(status);
-      };
-      fetch(name, {cache: 'no-cache', credentials: 'omit'}).then(function(response) {
-        if (!response.ok) return forget(response.status);
-        return RivukReadBounded(response, limit).then(function(bytes) {
-          FS.writeFile(name, bytes);
-          wakeUp(200);
+  // The first whole number of device pixels from `from`, in steps of `step`, that is also a
+  // whole number of layout units (1/64 CSS px) at `ratio` device pixels a CSS pixel; `from`
+  // itself where none is near (or below 0).
+  $RivukOnGrid: function(from, step, ratio) {
+    for (var v = from; v >= 0 && Math.abs(v - from) <= 128; v += step) {
+      var units = v / ratio * 64;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return v;
+    }
+    return from;
+  },
+
+  // The screen's rows as text (kept on the canvas, which screen readers do not see, for the
+  // page's tests and tools), and what a screen reader hears: the live region's lines, each a
+  // paragraph or a list item, changed only where they changed, so that a message or a
+  // prompt is read alone and a new screen once. The title picture is its description.
+  rivuk_web_show_text__deps: ['$RivukPage', '$RivukSpeak'],
+  rivuk_web_show_text: function(rows, spoken, picture) {
+    var page = RivukPage;
+    page.canvas.setAttribute('data-rows', UTF8ToString(rows));
+    var said = UTF8ToString(spoken);
+    var title = picture && said == '';
+    if (title) said = page.guide.getAttribute('data-picture-label');
+    RivukSpeak(page.text, said == '' ? [] : said.split('\n'));
+    if (title && typeof rivukAtTitle == 'function') rivukAtTitle();
+  },
+
+  // Makes the live region say `lines`: a line marked with a tab is an item of the list the
+  // marked lines beside it make; what stays the same stays in place.
+  $RivukSpeak: function(region, lines) {
+    var wanted = [];
+    lines.forEach(function(line) {
+      var item = line.charAt(0) == '\t';
+      var text = item ? line.slice(1) : line;
+      var last = wanted[wanted.length - 1];
+      if (item && last && last.list)
+        last.items.push(text);
+      else if (item)
+        wanted.push({list: true, items: [text]});
+      else
+        wanted.push({list: false, text: text});
+    });
+    var keyOf = function(part) {
+      return part.list ? '\t' + part.items.join('\n') : part.text;
+    };
+    var make = function(part) {
+      var element = document.createElement(part.list ? 'ul' : 'p');
+      if (part.list) {
+        part.items.forEach(function(text) {
+          var item = document.createElement('li');
+          item.textContent = text;
+          element.appendChild(item);
         });
-      }).catch(function() { forget(0); });
+      } else {
+        element.textContent = part.text;
+      }
+      element.rivukKey = keyOf(part);
+      return element;
+    };
+    // What stays: the old parts found again in order.
+    var old = Array.prototype.slice.call(region.children);
+    var at = 0;
+    var keep = wanted.map(function(part) {
+      var key = keyOf(part);
+      for (var j = at; j < old.length; j++) {
+        if (old[j].rivukKey == key) {
+          at = j + 1;
+          return old[j];
+        }
+      }
+      return null;
+    });
+    old.forEach(function(element) {
+      if (keep.indexOf(element) < 0) region.removeChild(element);
+    });
+    var next = region.firstChild;
+    wanted.forEach(function(part, index) {
+      if (keep[index])
+        next = keep[index].nextSibling;
+      else
+        region.insertBefore(make(part), next);
     });
   },
 
-  // The first `limit` bytes of an answer's body; the rest is never read.
-  $RivukReadBounded: function(response, limit) {
-    var reader = response.body.getReader();
-    var chunks = [];
-    var size = 0;
-    var step = function() {
-      return reader.read().then(function(part) {
-        if (!part.done) {
-          chunks.push(part.value);
-          size += part.value.length;
-          if (size < limit) return step();
-          reader.cancel().catch(function() {});
+  // Reads a data file of the page's folder into the file system, at most `limit` bytes of it,
+  // within the page's time limit (rivukFetchFile, page.js): 200 when it is there, else the
+  // answer's status, or 0 when no answer came in time.
+  rivuk_web_fetch_file__deps: ['$FS'],
+  rivuk_web_fetch_file: function(namePtr, limit) {
+    var name = UTF8ToString(namePtr);
+    return Asyncify.handleSleep(function(wakeUp) {
+      rivukFetchFile(name, limit).then(function(got) {
+        if (got.status == 200 && got.bytes) {
+          FS.writeFile(name, got.bytes);
+          return wakeUp(200);
         }
-        var bytes = new Uint8Array(Math.min(size, limit));
-        var at = 0;
-        for (var i = 0; i < chunks.length && at < bytes.length; i++) {
-          var piece = chunks[i].subarray(0, bytes.length - at);
-          bytes.set(piece, at);
-          at += piece.length;
+        try {
+          FS.unlink(name);
+        } catch (e) {
         }
-        return bytes;
+        wakeUp(got.status == 200 ? 0 : got.status);
       });
-    };
-    return step();
+    });
   },
 
   // The guide has ended with `status`: the page says so and offers to start it again.
@@ -243,4 +424,3 @@ mergeInto(LibraryManager.library, {
     if (typeof rivukEnded == 'function') rivukEnded(status);
   },
 });
-

@@ -50,6 +50,11 @@ std::optional<InputEvent> inputFor(const WebInput& input, int canvasWidth, int c
 void WebInputs::take(int canvasWidth, int canvasHeight, int (*next)(WebInput*)) {
   WebInput input;
   while (next(&input) != 0) {
+    const bool press = input.kind == kWebPress;
+    if (press && !taps_.counts(input.x, input.y, canvasWidth / 40.0, pageTime(input.timeMs))) {
+      input = WebInput{};
+      continue;
+    }
     if (const auto event = inputFor(input, canvasWidth, canvasHeight)) {
       waiting_.push_back({*event, pageTime(input.timeMs)});
     }

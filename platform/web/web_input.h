@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/keystroke.h"
+#include "platform/tap_filter.h"
 #include "platform/web/web_host.h"
 
 namespace rivuk {
@@ -23,7 +24,7 @@ class WebInputs {
   using Clock = std::chrono::steady_clock;
 
   // Takes every input `next` hands over (rivuk_web_take_input: what the page has kept); the
-  // presses are read against a canvas of this size.
+  // presses are read against a canvas of this size, the second of a double tap left out.
   void take(int canvasWidth, int canvasHeight, int (*next)(WebInput*));
 
   std::optional<Clock::time_point> oldestArrival() const;
@@ -44,6 +45,7 @@ class WebInputs {
     Clock::time_point arrival;
   };
   std::deque<Arrived> waiting_;
+  TapFilter taps_;
 };
 
 // A time of the page's clock (milliseconds) as a time point.

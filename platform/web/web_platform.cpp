@@ -18,7 +18,9 @@ Clock::time_point pageNow() { return pageTime(rivuk_web_now()); }
 
 class WebPlatform final : public Platform, private PollSleeper::Host {
  public:
-  WebPlatform() : canvas_(pageNow()), sleeper_(pageNow()) {}
+  // A page's timers are held while its tab is hidden or frozen, or its thread busy: the
+  // polls count by the clock all the same, as the kiosk's own machine would have polled.
+  WebPlatform() : canvas_(pageNow()), sleeper_(pageNow(), LateWakeUps::CountEverySlot) {}
 
   PollResult poll(const DisplayState& display, KeyIntercept& intercept,
                   std::uint64_t maxPolls) override {

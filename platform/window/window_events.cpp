@@ -1,5 +1,7 @@
 #include "platform/window/window_thread.h"
 
+#include <chrono>
+
 namespace rivuk {
 
 void WindowScreen::Thread::handle(const SDL_Event& event) {
@@ -71,9 +73,18 @@ void WindowScreen::Thread::fingerDown(const SDL_TouchFingerEvent& finger) {
   // screen's touches are presses.
   if (SDL_GetTouchDeviceType(finger.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
   pointer_.touched();
-  int width = 0, height = 0;
+  int width = 0, height = 0, drawableWidth = 0, drawableHeight = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  press(finger.x * static_cast<float>(width), finger.y * static_cast<float>(height), Clock::now());
+  drawableSize(drawableWidth, drawableHeight);
+  const float x = finger.x * static_cast<float>(width), y = finger.y * static_cast<float>(height);
+  // The second touch of a double tap is the same tap; a cell is a fortieth of the picture.
+  const double cell = drawableWidth > 0
+                          ? layoutWindow(drawableWidth, drawableHeight).picture.width *
+                                static_cast<double>(width) / (40.0 * drawableWidth)
+                          : 0.0;
+  const auto at = TapFilter::Clock::time_point(std::chrono::milliseconds(finger.timestamp));
+  if (!taps_.counts(x, y, cell, at)) return;
+  press(x, y, Clock::now());
 }
 
 void WindowScreen::Thread::mouseDown(const SDL_MouseButtonEvent& button) {

@@ -13,6 +13,7 @@
 #include "platform/display_rules.h"
 #include "platform/display_state.h"
 #include "platform/render/screen_renderer.h"
+#include "platform/tap_filter.h"
 #include "platform/window/console_input.h"
 #include "platform/window/console_key_times.h"
 #include "platform/window/console_vt.h"
@@ -115,6 +116,7 @@ class WindowScreen::Thread {
 
   StampedInput input_;  // keys and presses of this wake-up, in the order they came
   PointerVisibility pointer_;
+  TapFilter taps_;
   bool pointerShown_ = false;
 };
 

@@ -76,11 +76,16 @@ expect_files=(/usr/bin/rivuk /usr/bin/rivuk-idle-limit /usr/bin/rivuk-picture
               /usr/share/doc/rivuk/LICENSE /usr/share/doc/rivuk/NOTICE /usr/share/doc/rivuk/copyright
               /usr/share/applications/rivuk.desktop /usr/lib/systemd/system/rivuk-kiosk.service
               /usr/lib/systemd/system/rivuk-kiosk-login.service
-              /usr/share/rivuk/web/index.html /usr/share/rivuk/web/rivuk.js
-              /usr/share/rivuk/web/rivuk.wasm /usr/share/rivuk/web/service-worker.js
+              /usr/share/rivuk/web/index.html /usr/share/rivuk/web/service-worker.js
               /usr/share/rivuk/web/manifest.webmanifest /etc/rivuk/TIMEOUT.DAT
               /etc/rivuk/SPRTTITL.PIC /etc/xdg/autostart/rivuk-kiosk.desktop)
 for f in "${expect_files[@]}"; do check "packaged: $f" test -f "$root$f"; done
+# The page's script and module carry the build's hash in their names, as index.html names them.
+check "packaged: the page's script and module of the build index.html names" bash -c "
+  build=\$(sed -n 's/.*<html lang=\"en\" data-build=\"\\([0-9a-f]*\\)\".*/\\1/p' \
+          '$root/usr/share/rivuk/web/index.html')
+  test -n \"\$build\" && test -f '$root/usr/share/rivuk/web/rivuk.'\$build.js &&
+    test -f '$root/usr/share/rivuk/web/rivuk.'\$build.wasm"
 check "packaged, and a program: /usr/lib/rivuk/kiosk-display-check" \
   test -x "$root/usr/lib/rivuk/kiosk-display-check"
 

@@ -326,6 +326,36 @@ TEST(PollSleeper, AWakeUpMoreThanASecondLateOrAContinuationLongAfterTheTurnBegan
   }
 }
 
+TEST(PollSleeper, CountingEverySlotAHeldHostCatchesUpAsIfItHadPolledAllAlong) {
+  {
+    // Held for three limits and a half: three counted waits run out at once, one after the
+    // other, and the fourth has the half limit behind it.
+    ScriptedWindow window({});
+    PollSleeper sleeper(kStart, LateWakeUps::CountEverySlot);
+    window.oversleepBy(milliseconds(5250));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(window.time(), kStart + milliseconds(6750));
+    window.oversleepBy({});
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(window.time(), kStart + milliseconds(6750)) << "no sleep: the slots had passed";
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(window.time(), kStart + milliseconds(6750));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, true), (WaitEnd{1500, {}}));
+    EXPECT_EQ(window.time(), kStart + milliseconds(7500));
+  }
+  {
+    // A key that came while the host was held is read by the slot of its arrival.
+    ScriptedWindow window({{milliseconds(700), What::Key, 'k'}});
+    PollSleeper sleeper(kStart, LateWakeUps::CountEverySlot);
+    window.busyUntil(kStart + seconds(4));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{700, {'k'}}));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(countedWait(sleeper, window, 1500, false), (WaitEnd{1500, {}}));
+    EXPECT_EQ(window.time(), kStart + milliseconds(4000));
+  }
+}
+
 TEST(PollSleeper, AClosedWindowEndsTheHostAsleepOrNot) {
   {
     ScriptedWindow window({{seconds(5), What::Close}});

@@ -30,17 +30,6 @@ async function pressKeys(page, keys) {
   for (const word of keys.split(' ').filter(Boolean)) await page.keyboard.press(browserKey(word));
 }
 
-async function waitForText(page, expected, timeoutMs = 10000) {
-  try {
-    await page.waitForFunction(
-        (wanted) => document.getElementById('screen-text').textContent.includes(wanted),
-        expected, {timeout: timeoutMs});
-  } catch (error) {
-    const shown = await web.screenText(page);
-    throw new Error(`"${expected}" did not appear; the screen's text is:\n${shown}`);
-  }
-}
-
 // Row and column (from 1) where `label` starts in the live region's rows.
 async function cellOf(page, label) {
   const rows = (await web.screenText(page)).split('\n');
@@ -49,20 +38,7 @@ async function cellOf(page, label) {
   return {row: row + 1, column: rows[row].indexOf(label) + 1};
 }
 
-// Answers "Hit any key to return to system": keys typed in the short pause before the
-// prompt takes keys are dropped, so a key goes again until the page has moved on.
-async function answerPrompt(page) {
-  const notice = page.locator('#notice');
-  for (let tries = 0; tries < 40 && await notice.isHidden(); ++tries) {
-    await page.keyboard.press('Space');
-    await notice.waitFor({state: 'visible', timeout: 250}).catch(() => {});
-  }
-}
-
-async function tap(page, row, column) {
-  const at = await web.cellCentre(page, row, column);
-  await page.mouse.click(at.x, at.y);
-}
+const {waitForText, answerPrompt, tap} = web;
 
 let browser;
 before(async () => {
@@ -189,7 +165,7 @@ describe('the page', () => {
     await page.locator('#notice').waitFor();
     assert.equal(await page.locator('#notice-text').textContent(),
                  'This browser cannot run the guide: it needs WebAssembly.');
-    assert.equal(await page.locator('script[src="rivuk.js"]').count(), 0);
+    assert.equal(await page.locator('script[src^="rivuk."]').count(), 0);
     await context.close();
   });
 
@@ -197,11 +173,15 @@ describe('the page', () => {
     fs.writeFileSync(path.join(server.files, 'TIMEOUT.DAT'), '1500\r\n');
     const {context, page} = await web.openGuide(browser, server.url);
     await waitForText(page, TITLE);
+    // Timed from the key that brings the menu up: the menu's wait begins after it, so the
+    // title cannot come back sooner than the limit, however late the test sees either.
+    const since = performance.now();
     await page.keyboard.press('Space');
     await waitForText(page, SPECIES_MENU);
-    const since = Date.now();
     await waitForText(page, TITLE);
-    assert.ok(Date.now() - since >= 1400, 'the species menu gave way before its idle limit');
+    const took = performance.now() - since;
+    assert.ok(took >= 1500, `the species menu gave way ${took.toFixed(0)} ms after the key, ` +
+                            'before its idle limit of 1500 ms');
     // The title read the files again: one removed meanwhile counts now.
     fs.rmSync(path.join(server.files, 'TIMEOUT.DAT'));
     await page.keyboard.press('Space');
@@ -225,13 +205,14 @@ describe('the page', () => {
   test('after a break and its key, the page says so and starts the guide again', async () => {
     const {context, page} = await web.openGuide(browser, server.url);
     await waitForText(page, TITLE);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'guide',
                  'keyboard focus starts on the guide');
     await page.keyboard.press('Control+Pause');
     await waitForText(page, 'Hit any key to return to system');
     await answerPrompt(page);
     await page.getByRole('button', {name: 'Start the guide again'}).waitFor();
-    assert.equal(await page.locator('#notice-text').textContent(), 'The guide has ended.');
+    assert.equal(await page.locator('#notice-text').textContent(),
+                 'The guide has ended and starts again in ten seconds.');
     await page.getByRole('button', {name: 'Start the guide again'}).click();
     await waitForText(page, TITLE);
     await context.close();

@@ -23,21 +23,41 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-// A copy of the page's folder, served on 127.0.0.1 at a port of the system's choosing.
-// `files` is the folder served: change or remove a data file there to change the server's;
-// a name put in `refused` is refused (403).
-export async function servePage(folder = webDir) {
+// A copy of the page's folder, served on 127.0.0.1 at a port of the system's choosing, at
+// `prefix` (a subfolder, "/" by default). `files` is the folder served: change or remove a
+// data file there to change the server's. A name put in `refused` is refused (403); one put
+// in `stalled` is taken and never answered; one put in `held` waits until `release(name)`;
+// `huge` maps a name to a body of that many bytes ("1500\r\n" and blanks), made as it is
+// sent. `sent` adds up the bytes of each name's bodies that reached the socket. A request
+// for one range of bytes gets that range, as from a static server.
+export async function servePage(folder = webDir, {prefix = '/'} = {}) {
   const files = fs.mkdtempSync(path.join(os.tmpdir(), 'rivuk-web-'));
   fs.cpSync(folder, files, {recursive: true});
   const requests = [];
-  const refused = new Set();  // names answered with 403 Forbidden
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) ||
-                 'index.html';
-    requests.push(name);
+  const refused = new Set();
+  const stalled = new Set();
+  const held = new Map();  // name -> the answers waiting for its release
+  const huge = new Map();
+  const sent = new Map();
+  const count = (name, bytes) => sent.set(name, (sent.get(name) || 0) + bytes);
+  const answer = (request, response, name) => {
     if (refused.has(name)) {
       response.writeHead(403, {'Content-Type': 'text/plain'});
       response.end('forbidden');
+      return;
+    }
+    // One range of bytes, as static servers serve them ("bytes=FIRST-LAST").
+    const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range || '');
+    const within = (size) => {
+      if (!range) return null;
+      const first = Number(range[1]);
+      const last = Math.min(range[2] ? Number(range[2]) : size - 1, size - 1);
+      return first < size ? {first, last} : {unsatisfiable: true};
+    };
+    if (huge.has(name)) {
+      const size = huge.get(name);
+      const part = within(size);
+      sendHuge(response, part ? part.last + 1 : size, (bytes) => count(name, bytes), part != null);
       return;
     }
     const file = path.join(files, path.normalize(name));
@@ -48,8 +68,38 @@ export async function servePage(folder = webDir) {
       return;
     }
     const type = TYPES[path.extname(file)] || 'application/octet-stream';
-    response.writeHead(200, {'Content-Type': type});
-    response.end(fs.readFileSync(file));
+    let body = fs.readFileSync(file);
+    const part = within(body.length);
+    if (part?.unsatisfiable) {
+      response.writeHead(416, {'Content-Range': `bytes */${body.length}`});
+      response.end();
+      return;
+    }
+    if (part) {
+      response.writeHead(206, {'Content-Type': type,
+                               'Content-Range': `bytes ${part.first}-${part.last}/${body.length}`});
+      body = body.subarray(part.first, part.last + 1);
+    } else {
+      response.writeHead(200, {'Content-Type': type});
+    }
+    response.end(body);
+    count(name, body.length);
+  };
+  const server = http.createServer((request, response) => {
+    const whole = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (!whole.startsWith(prefix)) {
+      response.writeHead(404, {'Content-Type': 'text/plain'});
+      response.end('not found');
+      return;
+    }
+    const name = whole.slice(prefix.length) || 'index.html';
+    requests.push(name);
+    if (stalled.has(name)) return;  // taken, and never answered
+    if (held.has(name)) {
+      held.get(name).push(() => answer(request, response, name));
+      return;
+    }
+    answer(request, response, name);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const sockets = new Set();
@@ -58,10 +108,21 @@ export async function servePage(folder = webDir) {
     socket.on('close', () => sockets.delete(socket));
   });
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+    url: `http://127.0.0.1:${server.address().port}${prefix}`,
     files,
     requests,
     refused,
+    stalled,
+    huge,
+    sent,
+    hold(name) {
+      if (!held.has(name)) held.set(name, []);
+    },
+    release(name) {
+      const waiting = held.get(name) || [];
+      held.delete(name);
+      for (const go of waiting) go();
+    },
     async stop() {
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(resolve));
@@ -71,6 +132,31 @@ export async function servePage(folder = webDir) {
       fs.rmSync(files, {recursive: true, force: true});
     },
   };
+}
+
+// A body of `size` bytes, "1500\r\n" and blanks, sent as the socket takes it; `counted` is
+// told how many bytes went each time.
+function sendHuge(response, size, counted, partial) {
+  response.writeHead(partial ? 206 : 200, {'Content-Type': 'application/octet-stream',
+                                           'Content-Length': String(size)});
+  const head = Buffer.from('1500\r\n');
+  const chunk = Buffer.alloc(64 * 1024, 0x20);
+  let left = size;
+  let first = true;
+  const more = () => {
+    while (left > 0 && !response.destroyed) {
+      let piece = first ? Buffer.concat([head, chunk]) : chunk;
+      first = false;
+      piece = piece.subarray(0, Math.min(piece.length, left));
+      left -= piece.length;
+      const room = response.write(piece);
+      counted(piece.length);
+      if (!room) return response.once('drain', more);
+    }
+    if (left == 0) response.end();
+  };
+  response.on('close', () => { left = 0; });
+  more();
 }
 
 // The first chromium on PATH (Debian's is /usr/bin/chromium).
@@ -156,9 +242,15 @@ export async function waitForPicture(page, expected, timeoutMs = 10000) {
   }
 }
 
-// The live region's text.
+// The screen's rows as text, one a line, as the page keeps them beside the canvas.
 export async function screenText(page) {
-  return page.locator('#screen-text').textContent();
+  return (await page.locator('#screen').getAttribute('data-rows')) || '';
+}
+
+// What the live region says, its paragraphs and list items one a line.
+export async function spokenText(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#screen-text p, #screen-text li')]
+      .map((e) => e.textContent).join('\n'));
 }
 
 // The centre of a cell of the 40 x 25 grid on a canvas of `width` x `height` at (0, 0) of
@@ -169,4 +261,46 @@ export async function cellCentre(page, row, column) {
     x: box.x + (column - 0.5) * box.width / 40,
     y: box.y + (row - 0.5) * box.height / 25,
   };
+}
+
+// Waits until the screen's rows, the live region or the page's notice show `expected`; fails
+// after `timeoutMs` with what they do show.
+export async function waitForText(page, expected, timeoutMs = 10000) {
+  try {
+    await page.waitForFunction(
+        (wanted) => ((document.getElementById('screen')?.getAttribute('data-rows') || '') + '\n' +
+                     (document.getElementById('screen-text')?.textContent || '') + '\n' +
+                     (document.getElementById('notice')?.textContent || '')).includes(wanted),
+        expected, {timeout: timeoutMs});
+  } catch (error) {
+    const shown = await screenText(page);
+    const spoken = await spokenText(page);
+    throw new Error(`"${expected}" did not appear; the screen's rows are:\n${shown}\n` +
+                    `and the live region says:\n${spoken}`);
+  }
+}
+
+// Answers "Hit any key to return to system": keys typed in the short pause before the
+// prompt takes keys are dropped, so a key goes again until the page has moved on.
+export async function answerPrompt(page) {
+  const notice = page.locator('#notice');
+  for (let tries = 0; tries < 40 && await notice.isHidden(); ++tries) {
+    await page.keyboard.press('Space');
+    await notice.waitFor({state: 'visible', timeout: 250}).catch(() => {});
+  }
+}
+
+// Taps a cell. A tap within 300 ms of the one before and a cell's width of it would be the
+// second half of a double tap, which the page leaves out: such a tap waits until it is one
+// of its own.
+const lastTaps = new WeakMap();
+export async function tap(page, row, column) {
+  const at = await cellCentre(page, row, column);
+  const last = lastTaps.get(page);
+  if (last && Math.abs(last.row - row) <= 1 && Math.abs(last.column - column) <= 1) {
+    const wait = last.at + 320 - performance.now();
+    if (wait > 0) await page.waitForTimeout(wait);
+  }
+  await page.mouse.click(at.x, at.y);
+  lastTaps.set(page, {row, column, at: performance.now()});
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc_keys.h"
@@ -87,6 +88,55 @@ TEST(ScreenText, ConsoleTextOverTheGraphicsScreen) {
   EXPECT_EQ(screenText(display), "");
 }
 
+void write(DisplayState& display, int row, int column, std::string_view text, bool overlay) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int at = column + static_cast<int>(i);
+    ScreenCell& cell = overlay ? display.overlayCell(row, at) : display.cell(row, at);
+    cell.code = static_cast<std::uint8_t>(text[i]);
+  }
+}
+
+TEST(SpokenText, NumberedLabelsAreAListInNumberOrderEachOnce) {
+  DisplayState display;
+  display.mode = DisplayMode::Text;
+  display.columns = 40;
+  write(display, 1, 1, "            RIVUK version 2.1", false);
+  write(display, 2, 1, "   SELECT THE NUMBER OF THE SPORTFISH   ", false);
+  write(display, 6, 2, "1.AMBERJACK", false);
+  write(display, 6, 23, "16.PORGY", false);
+  write(display, 7, 2, "2.A LABEL OF TWENTY.", false);  // one blank before the right column
+  write(display, 7, 23, "17.RED SNAPPER", false);
+  write(display, 8, 2, "3.BLUEFISH", false);
+  write(display, 23, 1, "45", false);
+  write(display, 24, 1, " SELECT A NUMBER FROM 1 THROUGH 30", false);
+  EXPECT_EQ(spokenText(display),
+            "RIVUK version 2.1\nSELECT THE NUMBER OF THE SPORTFISH\n"
+            "\t1.AMBERJACK\n\t2.A LABEL OF TWENTY.\n\t3.BLUEFISH\n\t16.PORGY\n"
+            "\t17.RED SNAPPER\n45\nSELECT A NUMBER FROM 1 THROUGH 30");
+  // A row that only begins with a number, or numbers with no label, is a row as it stands.
+  DisplayState info;
+  info.mode = DisplayMode::Text;
+  info.columns = 40;
+  write(info, 3, 2, "RECORD 15.5 POUNDS", false);
+  write(info, 4, 2, "1996 FLORIDA", false);
+  write(info, 5, 2, "4.QUIT", false);
+  EXPECT_EQ(spokenText(info), "RECORD 15.5 POUNDS\n1996 FLORIDA\n\t4.QUIT");
+}
+
+TEST(SpokenText, ConsoleTextOverThePictureRunsOnAcrossFullRows) {
+  DisplayState display;
+  display.mode = DisplayMode::Graphics;
+  EXPECT_EQ(spokenText(display), "") << "the picture alone is the page's to describe";
+  write(display, 2, 1, "File not found in line 32775 of module R", true);
+  write(display, 3, 1, "IVUK    at address 0F3A:0010", true);
+  write(display, 5, 1, "Hit any key to return to system", true);
+  EXPECT_EQ(spokenText(display),
+            "File not found in line 32775 of module RIVUK    at address 0F3A:0010\n"
+            "Hit any key to return to system");
+  display.mode = DisplayMode::Host;
+  EXPECT_EQ(spokenText(display), "");
+}
+
 WebInput keyPress(int usage, int modifiers, const char* text) {
   WebInput input;
   input.kind = kWebKeyPress;
@@ -163,6 +213,29 @@ TEST(BrowserInput, InputsWaitInOrderWithTheTimeTheyCame) {
   EXPECT_EQ(taken, (std::vector<InputEvent>{key('1', 2)}));
   EXPECT_EQ(inputs.oldestArrival(), pageTime(12.5));
   EXPECT_DOUBLE_EQ(pageMilliseconds(pageTime(12.5)), 12.5);
+}
+
+WebInput pressAt(int x, int y, double timeMs) {
+  WebInput press;
+  press.kind = kWebPress;
+  press.x = x;
+  press.y = y;
+  press.timeMs = timeMs;
+  return press;
+}
+
+TEST(BrowserInput, TheSecondTapOfADoubleTapIsLeftOutKeysNever) {
+  gTaken = 0;
+  // At scale 4 a cell is 32 pixels wide.
+  gInputs = {pressAt(640, 480, 1000.0), pressAt(650, 470, 1150.0), keyPress(44, 0, " "),
+             keyPress(44, 0, " "),      pressAt(100, 100, 1200.0), pressAt(640, 480, 1600.0)};
+  gInputs[2].timeMs = gInputs[3].timeMs = 1160.0;
+  WebInputs inputs;
+  inputs.take(1280, 960, &nextInput);
+  std::vector<InputEvent> taken;
+  inputs.takeArrivedBy(pageTime(2000.0), 8, [&](const InputEvent& e) { taken.push_back(e); });
+  EXPECT_EQ(taken, (std::vector<InputEvent>{GridPress{13, 21}, key(' ', 57), key(' ', 57),
+                                            GridPress{3, 4}, GridPress{13, 21}}));
 }
 
 }  // namespace
