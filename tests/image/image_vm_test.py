@@ -3,18 +3,20 @@
 UEFI (OVMF) and with BIOS (SeaBIOS): the title at boot, keys, ten power cuts (at the title, on
 the menus, during the boot), every partition's bytes unchanged after them, clean file
 systems, and a TIMEOUT.DAT of 3000 written onto the settings partition from outside (mtools)
-taking effect at the next boot. With --arm64, the arm64 image too, booted in
-qemu-system-aarch64 -M virt with the kernel, initrd and cmdline.txt taken out of the image.
-Each check is an "ok:" or "FAILED:" line.
+taking effect at the next boot. With --arch arm64 (or amd64,arm64), the arm64 image, booted
+in qemu-system-aarch64 -M virt with the kernel, initrd and cmdline.txt taken out of the
+image: the title at boot, keys, a power cut, its partitions unchanged. Each check is an
+"ok:" or "FAILED:" line.
 
-Usage: image_vm_test.py [--image IMG] [--arm64 [--arm64-image IMG]] [--out DIR]
+Usage: image_vm_test.py [--arch amd64|arm64|amd64,arm64] [--image IMG] [--arm64-image IMG]
+                        [--out DIR]
   --image IMG  boot an amd64 image scripts/image made before (it is written to only by the
                check of TIMEOUT.DAT); otherwise scripts/image --arch amd64 builds one into
                build-image-test/ of the checkout
   --out DIR    keep the screens judged by (PNG) there (default: a temporary folder, kept and
                named only when a check failed)
 Needs root, at least 8 processors, qemu-system-x86_64, OVMF, mtools, dosfstools and
-e2fsprogs (and qemu-system-aarch64 for --arm64); without them it exits 77 saying why. Every
+e2fsprogs (and qemu-system-aarch64 for arm64); without them it exits 77 saying why. Every
 wait is for a condition, bounded widely: TCG on a busy machine is slow."""
 import argparse
 import glob
@@ -197,17 +199,27 @@ class Run:
         self.check = Tally()
 
     def arm64_kernel(self):
-        """The kernel and initrd from the image's boot partition, with its cmdline.txt (its
-        root=, the console on the virtual display)."""
+        """The kernel and initrd that the Pi's config.txt names on the image's boot partition,
+        with its cmdline.txt (root=, the console on the display), as the Pi's firmware takes
+        them."""
         part = "RASPIFIRM"
-        for f in ("vmlinuz", "initrd.img", "cmdline.txt"):
-            data = fat_file(self.arm64_image, part, f)
+        config = (fat_file(self.arm64_image, part, "config.txt") or b"").decode()
+        names = {}
+        for line in config.splitlines():
+            if line.startswith("kernel="):
+                names["kernel"] = line.split("=", 1)[1].strip()
+            elif line.startswith("initramfs "):
+                names["initrd"] = line.split()[1]
+        paths = {}
+        for what in ("kernel", "initrd"):
+            data = fat_file(self.arm64_image, part, names.get(what, "?"))
             if data is None:
-                raise FileNotFoundError(f"{f} on the arm64 image's boot partition")
-            open(os.path.join(self.vm_dir, f), "wb").write(data)
-        cmdline = open(os.path.join(self.vm_dir, "cmdline.txt")).read().strip()
-        return ("kernel", os.path.join(self.vm_dir, "vmlinuz"),
-                os.path.join(self.vm_dir, "initrd.img"), cmdline)
+                raise FileNotFoundError(f"the {what} config.txt names ({names.get(what)}) on "
+                                        "the arm64 image's boot partition")
+            paths[what] = os.path.join(self.vm_dir, what)
+            open(paths[what], "wb").write(data)
+        cmdline = (fat_file(self.arm64_image, part, "cmdline.txt") or b"").decode().strip()
+        return ("kernel", paths["kernel"], paths["initrd"], cmdline)
 
     # -- the image as built --------------------------------------------------------------------
     def build(self, arch):
@@ -238,6 +250,18 @@ class Run:
         self.check(f"{arch}-settings-files", shipped,
                    "TIMEOUT.DAT and SPRTTITL.PIC, and their copies in ORIGINAL, are not the shipped ones")
 
+    def check_accounts(self, image, arch):
+        """No account of the system has a password: a login prompt on a public kiosk lets
+        nobody in."""
+        dest = os.path.join(self.vm_dir, "system.ext4")
+        extract(image, "rivuk-system", dest)
+        r = subprocess.run(["debugfs", "-R", "cat /etc/shadow", dest], capture_output=True, text=True)
+        os.unlink(dest)
+        entries = [line.split(":") for line in r.stdout.splitlines() if line.count(":") >= 2]
+        open_ones = [e[0] for e in entries if not e[1].startswith(("*", "!"))]
+        self.check(f"{arch}-no-password", r.returncode == 0 and entries and not open_ones,
+                   f"accounts with a password: {open_ones}" if entries else "no /etc/shadow read")
+
     def fsck(self, image, parts):
         for part, cmd in parts:
             dest = os.path.join(self.vm_dir, "part.img")
@@ -266,6 +290,7 @@ class Run:
     def amd64(self):
         image = self.image
         self.check_files(image, "amd64")
+        self.check_accounts(image, "amd64")
         before = hashes(image)
         for firmware in ("uefi", "bios"):
             b, t = self.boot_to_title(f"{firmware}-1", firmware, f"{firmware}-title-at-boot")
@@ -352,6 +377,7 @@ class Run:
     def arm64(self):
         image = self.arm64_image
         self.check_files(image, "arm64")
+        self.check_accounts(image, "arm64")
         before = hashes(image)
         self.title_ref = None  # its own title: another display
         b, t = self.boot_to_title("arm64", "arm64", "arm64-title-at-boot")
@@ -372,16 +398,19 @@ def skip(why):
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--image")
-    p.add_argument("--arm64", action="store_true")
+    p.add_argument("--arch", default="amd64")
     p.add_argument("--arm64-image")
     p.add_argument("--out")
     args = p.parse_args()
+    arches = args.arch.split(",")
+    if not set(arches) <= {"amd64", "arm64"}:
+        p.error(f"--arch: amd64, arm64 or both, not {args.arch}")
     if os.geteuid() != 0:
         skip("it needs root (mmdebstrap, and the image's files owned by root)")
     if (os.cpu_count() or 1) < 8:
         skip(f"this machine has {os.cpu_count()} processors; the virtual machines need 8")
-    tools = ["qemu-system-x86_64", "mtype", "mcopy", "fsck.vfat", "e2fsck"]
-    if args.arm64:
+    tools = ["qemu-system-x86_64", "mtype", "mcopy", "fsck.vfat", "e2fsck", "debugfs"]
+    if "arm64" in arches:
         tools.append("qemu-system-aarch64")
     for tool in tools:
         if not shutil.which(tool):
@@ -394,11 +423,12 @@ def main():
     run = Run(args, out)
     started = time.time()
     try:
-        if not run.image:
-            run.image = run.build("amd64")
-        if run.image:
-            run.amd64()
-        if args.arm64:
+        if "amd64" in arches:
+            if not run.image:
+                run.image = run.build("amd64")
+            if run.image:
+                run.amd64()
+        if "arm64" in arches:
             if not run.arm64_image:
                 run.arm64_image = run.build("arm64")
             if run.arm64_image:
