@@ -11,7 +11,7 @@ image: the title at boot, keys, a power cut, its partitions unchanged. Each chec
 Usage: image_vm_test.py [--arch amd64|arm64|amd64,arm64] [--image IMG] [--arm64-image IMG]
                         [--out DIR]
   --image IMG  boot an amd64 image scripts/image made before (it is written to only by the
-               check of TIMEOUT.DAT); otherwise scripts/image --arch amd64 builds one into
+               checks of TIMEOUT.DAT, and its shipped TIMEOUT.DAT put back); otherwise scripts/image --arch amd64 builds one into
                build-image-test/ of the checkout
   --out DIR    keep the screens judged by (PNG) there (default: a temporary folder, kept and
                named only when a check failed)
@@ -372,6 +372,33 @@ class Run:
         after = hashes(image)
         self.check("partitions-unchanged-after-edit-boot", before == after,
                    f"changed: {', '.join(changed(before, after))}")
+        self.missing_file(image)
+
+    def missing_file(self, image):
+        """TIMEOUT.DAT deleted from the settings partition: at boot the guide's own report
+        shows over the title's empty blue screen (nothing tries to copy a file onto the
+        read-only partition first). The shipped TIMEOUT.DAT is put back afterwards."""
+        target = mtools_target(image, "RIVUK")
+        r = subprocess.run(["mdel", "-i", target, "::/TIMEOUT.DAT"], capture_output=True, text=True)
+        if not self.check("missing-timeout-deleted", r.returncode == 0, r.stderr.strip()):
+            return
+        b = Boot(self, "missing-timeout", "uefi")
+        last, since, report = None, None, None
+        while time.time() < b.vm.t0 + BOOT_LIMIT:
+            img = b.vm.screen()
+            if last is None or img.differs(last) >= SAME:
+                last, since = img, img.t
+            elif is_guide(img) and img.share(MAGENTA) < 0.001 and img.t - since >= 1.5:
+                report = b.shot("report", img)
+                break
+            time.sleep(0.5)
+        if report is None and last is not None:
+            b.shot("no-report", last)
+        self.check("missing-timeout-report", report is not None,
+                   f"no steady blue screen without the title picture within {BOOT_LIMIT} s")
+        b.vm.power_cut()
+        subprocess.run(["mcopy", "-o", "-i", target, os.path.join(SRC, "data", "TIMEOUT.DAT"),
+                        "::/TIMEOUT.DAT"], check=True, capture_output=True)
 
     # -- arm64 ---------------------------------------------------------------------------------
     def arm64(self):
@@ -409,7 +436,7 @@ def main():
         skip("it needs root (mmdebstrap, and the image's files owned by root)")
     if (os.cpu_count() or 1) < 8:
         skip(f"this machine has {os.cpu_count()} processors; the virtual machines need 8")
-    tools = ["qemu-system-x86_64", "mtype", "mcopy", "fsck.vfat", "e2fsck", "debugfs"]
+    tools = ["qemu-system-x86_64", "mtype", "mcopy", "mdel", "fsck.vfat", "e2fsck", "debugfs"]
     if "arm64" in arches:
         tools.append("qemu-system-aarch64")
     for tool in tools:
