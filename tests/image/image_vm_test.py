@@ -11,8 +11,8 @@ image: the title at boot, keys, a power cut, its partitions unchanged. Each chec
 Usage: image_vm_test.py [--arch amd64|arm64|amd64,arm64] [--image IMG] [--arm64-image IMG]
                         [--out DIR]
   --image IMG  boot an amd64 image scripts/image made before (it is written to only by the
-               checks of TIMEOUT.DAT, and its shipped TIMEOUT.DAT put back); otherwise scripts/image --arch amd64 builds one into
-               build-image-test/ of the checkout
+               checks of TIMEOUT.DAT, and its shipped TIMEOUT.DAT put back); otherwise
+               scripts/image --arch amd64 builds one into build-image-test/ of the checkout
   --out DIR    keep the screens judged by (PNG) there (default: a temporary folder, kept and
                named only when a check failed)
 Needs root, at least 8 processors, qemu-system-x86_64, OVMF, mtools, dosfstools and
@@ -179,7 +179,10 @@ class Boot:
             self.vm.qmp.keys(*chords)
             img = self.settle(prev)
             if img is None or not is_guide(img):
-                seen.append(f"no {label} after {' '.join(chords)}")
+                now = self.shot("keys-failed")
+                seen.append(f"no {label} after {' '.join(chords)}: the screen then differs from "
+                            f"the one before the keys in {100 * now.differs(prev):.2f}% of its "
+                            "pixels (kept as keys-failed)")
                 break
             self.shot(label.replace(" ", "-"), img)
             prev = img
@@ -244,18 +247,21 @@ class Run:
         self.check(f"{arch}-readme", readme is not None and len(lines) > 10
                    and all(line.endswith(b"\r") for line in lines[:-1]) and lines[-1] == b"",
                    "no README.TXT" if readme is None else "a line without CRLF")
-        shipped = all(fat_file(image, "RIVUK", f) == open(os.path.join(SRC, "data", f), "rb").read()
-                      and fat_file(image, "RIVUK", f"ORIGINAL/{f}") == open(os.path.join(SRC, "data", f), "rb").read()
-                      for f in ("TIMEOUT.DAT", "SPRTTITL.PIC"))
-        self.check(f"{arch}-settings-files", shipped,
-                   "TIMEOUT.DAT and SPRTTITL.PIC, and their copies in ORIGINAL, are not the shipped ones")
+        def shipped(f):
+            return open(os.path.join(SRC, "data", f), "rb").read()
+        as_shipped = all(fat_file(image, "RIVUK", f) == shipped(f)
+                         and fat_file(image, "RIVUK", f"ORIGINAL/{f}") == shipped(f)
+                         for f in ("TIMEOUT.DAT", "SPRTTITL.PIC"))
+        self.check(f"{arch}-settings-files", as_shipped, "TIMEOUT.DAT and SPRTTITL.PIC, and "
+                   "their copies in ORIGINAL, are not the shipped ones")
 
     def check_accounts(self, image, arch):
         """No account of the system has a password: a login prompt on a public kiosk lets
         nobody in."""
         dest = os.path.join(self.vm_dir, "system.ext4")
         extract(image, "rivuk-system", dest)
-        r = subprocess.run(["debugfs", "-R", "cat /etc/shadow", dest], capture_output=True, text=True)
+        r = subprocess.run(["debugfs", "-R", "cat /etc/shadow", dest], capture_output=True,
+                           text=True)
         os.unlink(dest)
         entries = [line.split(":") for line in r.stdout.splitlines() if line.count(":") >= 2]
         open_ones = [e[0] for e in entries if not e[1].startswith(("*", "!"))]
@@ -268,8 +274,9 @@ class Run:
             extract(image, part, dest)
             r = subprocess.run(cmd + [dest], capture_output=True, text=True)
             os.unlink(dest)
+            said = (r.stdout + r.stderr).strip()[-400:]
             self.check(f"fsck {part}", r.returncode == 0,
-                       f"{' '.join(cmd)}: status {r.returncode}: {(r.stdout + r.stderr).strip()[-400:]}")
+                       f"{' '.join(cmd)}: status {r.returncode}: {said}")
 
     # -- the amd64 boots -----------------------------------------------------------------------
     def boot_to_title(self, name, firmware, check_name=None):
@@ -308,8 +315,14 @@ class Run:
                 continue
             b, t = self.boot_to_title(f"{firmware}-3", firmware)
             if t is not None:
-                b.vm.qmp.keys("spc")
-                b.settle(b.vm.screen(), 15)
+                # A tap of the USB tablet (a touch screen) at the title, as a key there.
+                title = b.vm.screen()
+                b.vm.qmp.tap(title.w // 2, title.h // 2, title.w, title.h)
+                menu = b.settle(title, 30)
+                self.check(f"{firmware}-tap", menu is not None and is_guide(menu),
+                           "no new screen of the guide after a tap at the title")
+                if menu is not None:
+                    b.shot("tapped", menu)
                 b.cut("on the species menu")
             else:
                 b.cut("before the title (none came)")
@@ -328,8 +341,8 @@ class Run:
         shipped 60000 would take a minute). Then a break leaves the login prompt."""
         new = os.path.join(self.vm_dir, "TIMEOUT.DAT")
         open(new, "wb").write(b"3000\r\n")
-        r = subprocess.run(["mcopy", "-o", "-i", mtools_target(image, "RIVUK"), new, "::/TIMEOUT.DAT"],
-                           capture_output=True, text=True)
+        r = subprocess.run(["mcopy", "-o", "-i", mtools_target(image, "RIVUK"), new,
+                            "::/TIMEOUT.DAT"], capture_output=True, text=True)
         if not self.check("timeout-written", r.returncode == 0, r.stderr.strip()):
             return
         before = hashes(image)
@@ -396,6 +409,22 @@ class Run:
             b.shot("no-report", last)
         self.check("missing-timeout-report", report is not None,
                    f"no steady blue screen without the title picture within {BOOT_LIMIT} s")
+        if report is not None:
+            # A key answers the report; the unit starts the guide again, which reports again.
+            b.vm.qmp.keys("spc")
+            gone, again = None, None
+            end = time.time() + 90
+            while time.time() < end:
+                img = b.vm.screen()
+                if gone is None and img.differs(report) > CHANGED:
+                    gone = img
+                elif gone is not None and img.differs(report) < SAME:
+                    again = b.shot("report-again", img)
+                    break
+                time.sleep(0.5)
+            self.check("missing-timeout-restart", gone is not None and again is not None,
+                       "the report stayed after a key" if gone is None else
+                       "no report again within 90 s of the key")
         b.vm.power_cut()
         subprocess.run(["mcopy", "-o", "-i", target, os.path.join(SRC, "data", "TIMEOUT.DAT"),
                         "::/TIMEOUT.DAT"], check=True, capture_output=True)

@@ -31,8 +31,8 @@ class ImageVM:
         qmp = f"{self.work}/qmp.sock"
         if os.path.exists(qmp):
             os.unlink(qmp)
-        common = ["-smp", cpus(), "-m", "1024",
-                  "-drive", f"file={os.path.abspath(image)},if=virtio,format=raw,cache=writethrough",
+        disk = f"file={os.path.abspath(image)},if=virtio,format=raw,cache=writethrough"
+        common = ["-smp", cpus(), "-m", "1024", "-drive", disk,
                   "-device", "qemu-xhci", "-device", "usb-kbd,id=kbd0", "-device", "usb-tablet",
                   "-qmp", f"unix:{qmp},server=on,wait=off", "-display", "none", "-nic", "none",
                   "-serial", f"file:{self.work}/serial.log"]
