@@ -1,6 +1,6 @@
-# The tools the web build runs while it builds (the glyph table's generator, the icon maker),
-# built for this machine from the same sources in a build folder of their own, since the
-# WebAssembly build cannot run what it compiles.
+# The tools a cross build runs while it builds (the glyph table's generator, the icon maker),
+# built for this machine from the same sources in a build folder of their own, since neither
+# the WebAssembly build nor a build for another processor can run what it compiles.
 include(ExternalProject)
 set(RIVUK_HOST_TOOLS_DIR ${CMAKE_BINARY_DIR}/host-tools)
 ExternalProject_Add(rivuk_host_tools
