@@ -32,6 +32,12 @@ if(TARGET rivuk_window)
   set_tests_properties(rivuk_window_icon PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 
+# A machine without SDL2 or emscripten: the configuration names the setting that leaves the
+# window or the page out.
+add_test(NAME rivuk_configure_choices
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/configure_choices_test.sh ${RIVUK_ROOT})
+set_tests_properties(rivuk_configure_choices PROPERTIES TIMEOUT 120)
+
 option(RIVUK_PACKAGE_TESTS "Test installing: a partial install and the Debian package" ON)
 if(RIVUK_PACKAGE_TESTS)
   add_test(NAME rivuk_partial_install
