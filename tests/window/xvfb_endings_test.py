@@ -216,11 +216,13 @@ def sigterm_at_seeded_moments(work, server, display):
         if window and round % 2 == 1:
             subprocess.run(["xdotool", "key", "--window", window, "space"], env=env)
         time.sleep(moments.uniform(0.0, 0.25))
-        guide.send_signal(signal.SIGTERM)
         sent = time.monotonic()
+        guide.send_signal(signal.SIGTERM)
         status, err = ended(guide, timeout_s=5)
-        if window is None or status != 128 + signal.SIGTERM or time.monotonic() - sent > 2:
-            late.append((round, window, status, err))
+        took = time.monotonic() - sent
+        if window is None or status != 128 + signal.SIGTERM or took > 2:
+            late.append(f"round {round}: window {window}, status {status} after {took:.2f} s "
+                        f"(wanted 143 within 2 s), standard error {err!r}")
     check("SIGTERM at seeded moments of an idle wait ends the window at once, status 143",
           not late, late)
 
@@ -244,12 +246,13 @@ def sigterm_while_a_long_file_is_read(work, server, display):
     reading = bytes_read(guide.pid)
     check("a 2 GB TIMEOUT.DAT in the window: the reading is under way", reading >= 100 << 20,
           f"{reading} bytes read")
-    guide.send_signal(signal.SIGTERM)
     sent = time.monotonic()
+    guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
     took = time.monotonic() - sent
     check("... SIGTERM ends it within 4 s with status 143",
-          status == 128 + signal.SIGTERM and took <= 4, (status, f"{took:.2f} s", err))
+          status == 128 + signal.SIGTERM and took <= 4,
+          f"status {status} after {took:.2f} s from the signal; standard error {err!r}")
 
 
 def break_key_while_a_long_file_is_read(work, server, display):
@@ -265,16 +268,17 @@ def break_key_while_a_long_file_is_read(work, server, display):
     reading = bytes_read(guide.pid)
     check("a 2 GB TIMEOUT.DAT in the window, Ctrl+Pause: the reading is under way",
           window is not None and reading >= 100 << 20, f"{reading} bytes read")
+    sent = time.monotonic()
     if window:
         # xdotool's own BadWindow, once the guide has ended before its key's release, is no
         # concern here.
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env,
                        stderr=subprocess.DEVNULL)
-    sent = time.monotonic()
     status, err = ended(guide)
     took = time.monotonic() - sent
     check("... the break ends it within 2 s with status 0, *Break* on standard error",
-          status == 0 and took <= 2 and "*Break*" in err, (status, f"{took:.2f} s", err))
+          status == 0 and took <= 2 and "*Break*" in err,
+          f"status {status} after {took:.2f} s from the key; standard error {err!r}")
 
 
 def report_without_prompt(work, server, display):
