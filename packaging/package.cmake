@@ -42,4 +42,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "window, full screen on the Linux console, or in a terminal; the package has a\n"
     "systemd unit, rivuk-kiosk.service, that starts it on tty1 at boot.")
 
+# The package's time stamps: the date of what was built (see the top CMakeLists.txt), which
+# cpack reads from SOURCE_DATE_EPOCH; it also sorts the archives' members by name.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/package_date.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "set(ENV{SOURCE_DATE_EPOCH} ${RIVUK_SOURCE_DATE_EPOCH})\n")
+
 include(CPack)
