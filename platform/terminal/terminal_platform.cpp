@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/busy_look.h"
 #include "platform/ending_rule.h"
 #include "platform/host/standard_output.h"
 #include "platform/host/wait_span.h"
@@ -89,7 +90,7 @@ class TerminalPlatform final : public Platform {
   bool withoutColours_ = false;            // started on a terminal type without colours
   bool continued_ = false;                 // continued after a stop, not yet told to the sleeper
   bool signalled_ = false;                 // signals taken that the sleeper has not been woken for
-  Clock::time_point lastLook_ = Clock::now();  // at the input: a poll or lookForBreak
+  BusyLook busyLook_;                      // the input looked at by a poll or lookForBreak
   bool closed_ = false;                        // the terminal hung up or its input ended
   bool gone_ = false;                          // its input ended: the host has ended
   Ending ending_ = Ending::None;               // what the ending signals taken so far decide
@@ -115,7 +116,7 @@ class TerminalPlatform::Turn final : public PollSleeper::Host {
     // The keys passed the intercept as they were read, and all came before the slot that
     // ends the turn was due; they wait in the backlog for deliver().
     platform_.input_.arrivalsTaken();
-    platform_.lastLook_ = Clock::now();
+    platform_.busyLook_.looked(Clock::now());
   }
   bool closed() const override { return platform_.gone_; }
   bool takeContinued() override {
@@ -264,9 +265,7 @@ PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& int
 }
 
 void TerminalPlatform::lookForBreak(const DisplayState& display, KeyIntercept& intercept) {
-  const Clock::time_point now = Clock::now();
-  if (now - lastLook_ < kBusyLookInterval) return;
-  lastLook_ = now;
+  if (!busyLook_.due(Clock::now())) return;
   // Keys typed while the start waited for the terminal's answers, then what has come since;
   // as a poll reads, only with room for a whole read (the terminal keeps the rest meanwhile).
   input_.showUnseen(intercept);

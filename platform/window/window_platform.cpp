@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "platform/busy_look.h"
 #include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
 #include "platform/cp437.h"
@@ -74,7 +75,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
                   std::uint64_t maxPolls) override {
     show(display);
     const PollResult result = sleeper_.poll(*this, intercept, maxPolls);
-    lastLook_ = Clock::now();
+    busyLook_.looked(Clock::now());
     return result;
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
@@ -84,9 +85,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   // takes everything that has come).
   void lookForBreak(const DisplayState&, KeyIntercept& intercept) override {
     const Clock::time_point now = Clock::now();
-    if (now - lastLook_ < kBusyLookInterval) return;
-    lastLook_ = now;
-    takeKeysArrivedBy(now, intercept);
+    if (busyLook_.due(now)) takeKeysArrivedBy(now, intercept);
   }
 
   bool canShowGraphics() const override { return true; }
@@ -166,7 +165,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   bool reportShown_ = false;  // the unread report has gone to standard error
   StandardOutput standardOutput_{kReportWriteLimit};  // redirected: the report goes there
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
-  Clock::time_point lastLook_ = Clock::now();  // at the keys: a poll, or lookForBreak
+  BusyLook busyLook_;  // the keys looked at by a poll or lookForBreak
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
 };
