@@ -51,19 +51,11 @@ std::string_view withoutSignalledBreak(std::string_view output) {
   return lineEnd == std::string_view::npos ? std::string_view{} : output.substr(0, lineEnd + 1);
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 class WindowPlatform final : public Platform, private PollSleeper::Host {
  public:
   using Clock = PollSleeper::Clock;
   // How long a redirected standard output may take to take the report before standard error
-  // gets the rest.
+  // gets the rest, and standard error to take what the ending writes there.
   static constexpr std::chrono::milliseconds kReportWriteLimit{1000};
 
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
@@ -118,8 +110,8 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     if (signal != 0) unreadReport = withoutSignalledBreak(unreadReport);
     if (!reportShown_ && (!unreadReport.empty() || signal != 0)) {
       reportShown_ = true;
-      writeAll(STDERR_FILENO, consoleTextUtf8(unreadReport, "\n"));
-      if (signal != 0) writeAll(STDERR_FILENO, "rivuk: ended by " + signalName(signal) + "\n");
+      toStandardError(consoleTextUtf8(unreadReport, "\n"));
+      if (signal != 0) toStandardError("rivuk: ended by " + signalName(signal) + "\n");
     }
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;
@@ -131,11 +123,15 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
                     "has ended\n")
               : "rivuk: the connection to the display " + std::string(display ? display : "") +
                     " was lost; the guide has ended\n";
-      writeAll(STDERR_FILENO, report);
+      toStandardError(report);
     }
   }
 
  private:
+  static void toStandardError(std::string_view bytes) {
+    writeWithin(STDERR_FILENO, bytes, kReportWriteLimit);
+  }
+
   void show(const DisplayState& display) {
     if (display.version == shownVersion_) return;
     shownVersion_ = display.version;
