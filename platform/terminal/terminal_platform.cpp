@@ -251,8 +251,9 @@ void TerminalPlatform::takeLateAnswers(const DisplayState& display) {
 
 PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& intercept,
                                   std::uint64_t maxPolls) {
-  // Keys typed during the start wait in the arrival queue with the others: the first poll
-  // takes them, and a break among them acts there.
+  // Keys typed during the start wait in the arrival queue stamped with their read time, as
+  // every key: the first slots due after they came take them, at once, and a break among
+  // them acts there.
   handleSignals();
   present(display);
   if (gone_) return PollResult::ended();
