@@ -280,8 +280,8 @@ bool TerminalPlatform::Turn::sleepUntil(Clock::time_point until) {
     wait = toTimespec(until - Clock::now());
     timeout = &wait;
   }
-  // Nothing to read while the backlog has no room for a whole read: only a signal or the
-  // time ends the sleep then.
+  // Nothing to read while the backlog has no room for a whole read besides what waits to
+  // go in: only a signal or the time ends the sleep then.
   const bool reading = !p.closed_ && p.input_.roomForRead();
   pollfd pfd{p.session_->fd(), POLLIN, 0};
   const int ready = TerminalSession::wait(reading ? &pfd : nullptr, reading ? 1 : 0, timeout);
