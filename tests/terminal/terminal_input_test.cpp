@@ -132,6 +132,30 @@ TEST(TerminalInput, WhatIsReadWaitsStampedWithItsReadTimeUntilAPollTakesIt) {
   EXPECT_FALSE(input.oldestArrival());
 }
 
+TEST(TerminalInput, KeysTypedWhileTheStartAwaitsItsAnswersMeetTheInterceptWhenTaken) {
+  FakeTerminal terminal;
+  TerminalInput input;
+  Typed typed;
+  typed.taken = 'x';
+  // Typed before the answers and between them: the last answer ends the wait, and what
+  // follows it waits for a poll too.
+  terminal.send("1x\x1b[?1u2\x1b[?62;22c3");
+  const Clock::time_point before = Clock::now();
+  input.awaitAnswers(terminal.read, Clock::now() + std::chrono::hours(1), [] { return false; });
+  EXPECT_TRUE(input.answered().kittyKeyboard);
+  EXPECT_TRUE(typed.characters.empty());
+  const auto arrived = input.oldestArrival();
+  ASSERT_TRUE(arrived);
+  EXPECT_GE(*arrived, before);
+  DisplayState display;
+  input.read(terminal.read, {display, {25, 40}});
+  input.takeArrivedBy(Clock::now(), typed);
+  EXPECT_EQ(typed.characters, (std::vector<std::uint8_t>{'1', 'x', '2', '3'}));
+  Delivered delivered;
+  input.deliver(delivered);
+  EXPECT_EQ(delivered.got, "123");
+}
+
 TEST(TerminalInput, ReadsOnlyWhileTheQueueAndTheBacklogHaveRoomForAWholeRead) {
   FakeTerminal terminal;
   TerminalInput input;
