@@ -38,15 +38,21 @@ function median(values) {
 function recordFrames() {
   window.__frames = [];
   window.__keys = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-    put.apply(this, args);
-    // What the screen says as the frame goes up: its rows, or the title picture's words.
-    const said = document.getElementById('screen-text');
-    window.__frames.push({at: performance.now(),
-                          label: (this.canvas.getAttribute('data-rows') || '') + '\n' +
-                                 (said ? said.textContent : '')});
-  };
+  // A frame is up when pixels are put or drawn on a canvas of the page (not on one the page
+  // keeps aside to draw from).
+  const prototype = CanvasRenderingContext2D.prototype;
+  for (const name of ['putImageData', 'drawImage']) {
+    const call = prototype[name];
+    prototype[name] = function(...args) {
+      call.apply(this, args);
+      if (!this.canvas.isConnected) return;
+      // What the screen says as the frame goes up: its rows, or the title picture's words.
+      const said = document.getElementById('screen-text');
+      window.__frames.push({at: performance.now(),
+                            label: (this.canvas.getAttribute('data-rows') || '') + '\n' +
+                                   (said ? said.textContent : '')});
+    };
+  }
   window.addEventListener('keydown', () => window.__keys.push(performance.now()), true);
   // The title screen begins by reading TIMEOUT.DAT: when the species menu gave way.
   window.__fetches = [];
