@@ -250,11 +250,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // The viewport in device pixels, so that every pixel of the canvas is one of the screen's.
+  // The window's inner size is the page's (it never scrolls, so has no scroll bars) and,
+  // unlike the root element's, is known without laying out what changed on the page since.
   rivuk_web_viewport_width: function() {
-    return Math.floor(document.documentElement.clientWidth * (window.devicePixelRatio || 1));
+    return Math.floor(window.innerWidth * (window.devicePixelRatio || 1));
   },
   rivuk_web_viewport_height: function() {
-    return Math.floor(document.documentElement.clientHeight * (window.devicePixelRatio || 1));
+    return Math.floor(window.innerHeight * (window.devicePixelRatio || 1));
   },
 
   // Puts a frame of RGBA pixels on the canvas, each one device pixel where the viewport holds
@@ -269,8 +271,8 @@ mergeInto(LibraryManager.library, {
     var canvas = page.canvas;
     var width = columns * scale;
     var ratio = window.devicePixelRatio || 1;
-    var across = Math.floor(document.documentElement.clientWidth * ratio);
-    var down = Math.floor(document.documentElement.clientHeight * ratio);
+    var across = Math.floor(window.innerWidth * ratio);
+    var down = Math.floor(window.innerHeight * ratio);
     var room = Math.min(across / width, down / height, 1);
     var grid = function(from, step) {
       return RivukOnGrid(from, step, ratio);
