@@ -38,23 +38,58 @@ function median(values) {
 function recordFrames() {
   window.__frames = [];
   window.__keys = [];
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-    put.apply(this, args);
-    // What the screen says as the frame goes up: its rows, or the title picture's words.
-    const said = document.getElementById('screen-text');
-    window.__frames.push({at: performance.now(),
-                          label: (this.canvas.getAttribute('data-rows') || '') + '\n' +
-                                 (said ? said.textContent : '')});
-  };
+  // A frame is up when pixels are put or drawn on a canvas of the page (not on one the page
+  // keeps aside to draw from).
+  const prototype = CanvasRenderingContext2D.prototype;
+  for (const name of ['putImageData', 'drawImage']) {
+    const call = prototype[name];
+    prototype[name] = function(...args) {
+      call.apply(this, args);
+      if (!this.canvas.isConnected) return;
+      // What the screen says as the frame goes up: its rows, or the title picture's words.
+      const said = document.getElementById('screen-text');
+      window.__frames.push({at: performance.now(),
+                            label: (this.canvas.getAttribute('data-rows') || '') + '\n' +
+                                   (said ? said.textContent : '')});
+    };
+  }
   window.addEventListener('keydown', () => window.__keys.push(performance.now()), true);
   // The title screen begins by reading TIMEOUT.DAT: when the species menu gave way.
   window.__fetches = [];
+  // The steps of the page's start, each when it first happened: where the first title's
+  // time goes.
+  window.__steps = {};
+  const step = (name) => {
+    if (!(name in window.__steps)) window.__steps[name] = performance.now();
+  };
   const fetchFile = window.fetch;
   window.fetch = function(what, ...rest) {
-    window.__fetches.push({at: performance.now(), name: String(what)});
-    return fetchFile.call(this, what, ...rest);
+    const name = String(what);
+    window.__fetches.push({at: performance.now(), name});
+    if (name == 'TIMEOUT.DAT') step('page script');
+    if (name == 'index.html') step('title begins');
+    const answer = fetchFile.call(this, what, ...rest);
+    if (name == 'SPRTTITL.PIC') answer.then(() => step('picture came'), () => {});
+    return answer;
   };
+  if (typeof WebAssembly == 'object') {
+    for (const [name, done] of [['compileStreaming', 'module compiled'],
+                                ['instantiate', 'module started']]) {
+      const call = WebAssembly[name];
+      WebAssembly[name] = function(...args) {
+        return call.apply(this, args).then((result) => {
+          step(done);
+          return result;
+        });
+      };
+    }
+  }
+  // A script's load event comes once it has run.
+  document.addEventListener('load', (event) => {
+    if (event.target.tagName == 'SCRIPT' && /\/rivuk\./.test(event.target.src)) {
+      step('guide script ran');
+    }
+  }, true);
 }
 
 async function frames(page) {
@@ -110,10 +145,16 @@ function barePage() {
 async function firstTitle(browser, url, bareUrl) {
   const times = [];
   const bare = [];
+  const steps = {};
   for (let i = 0; i < 7; ++i) {
     for (const [where, into] of [[url, times], [bareUrl, bare]]) {
       const {context, page} = await open(browser, where);
       into.push(await waitForLabel(page, TITLE));
+      if (where == url) {
+        for (const [name, at] of Object.entries(await page.evaluate(() => window.__steps))) {
+          (steps[name] ||= []).push(at);
+        }
+      }
       await context.close();
     }
   }
@@ -123,6 +164,11 @@ async function firstTitle(browser, url, bareUrl) {
          `${m.toFixed(0)} ms (${Math.min(...times).toFixed(0)} to ${Math.max(...times).toFixed(0)}); ` +
          `a bare 640 x 400 canvas page ${b.toFixed(0)} ms: ${(m / b).toFixed(2)} times`,
          'at most 1.5 times the bare page\'s', m <= 1.5 * b);
+  const order = Object.entries(steps).map(([name, at]) => [name, median(at)]);
+  order.sort((x, y) => x[1] - y[1]);
+  console.log('     the steps after navigation, medians: ' +
+              order.map(([name, at]) => `${name} ${at.toFixed(1)}`).join(', ') +
+              `, title picture ${m.toFixed(1)} ms`);
 }
 
 // The first paint on a slow network (400 kbit/s, 400 ms round trip), after the page's own

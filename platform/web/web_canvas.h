@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "platform/display_state.h"
 
@@ -36,6 +37,7 @@ class WebCanvas {
   DisplayState display_;
   bool blinks_ = false;
   BlinkPhase shownPhase_ = BlinkPhase::On;
+  std::vector<std::uint32_t> rows_;  // the last frame's rows, kept for the next one's
   int width_ = 0;
   int height_ = 0;
 };

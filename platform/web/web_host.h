@@ -44,8 +44,10 @@ int rivuk_web_wait(double deadlineMs);
 int rivuk_web_take_input(rivuk::WebInput* input);
 int rivuk_web_viewport_width();
 int rivuk_web_viewport_height();
-// RGBA pixels, with the border colour (0xRRGGBB) around them.
-void rivuk_web_present(const void* pixels, int width, int height, std::uint32_t border);
+// RGBA pixels, `columns` x `height`, each column drawn `scale` pixels wide, with the border
+// colour (0xRRGGBB) around them.
+void rivuk_web_present(const void* pixels, int columns, int height, int scale,
+                       std::uint32_t border);
 // The screen's rows as UTF-8 text, one a line, and what a screen reader hears of it (see
 // spokenText); `picture` when the title picture is shown.
 void rivuk_web_show_text(const char* rows, const char* spoken, int picture);

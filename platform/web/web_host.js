@@ -250,11 +250,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // The viewport in device pixels, so that every pixel of the canvas is one of the screen's.
+  // The window's inner size is the page's (it never scrolls, so has no scroll bars) and,
+  // unlike the root element's, is known without laying out what changed on the page since.
   rivuk_web_viewport_width: function() {
-    return Math.floor(document.documentElement.clientWidth * (window.devicePixelRatio || 1));
+    return Math.floor(window.innerWidth * (window.devicePixelRatio || 1));
   },
   rivuk_web_viewport_height: function() {
-    return Math.floor(document.documentElement.clientHeight * (window.devicePixelRatio || 1));
+    return Math.floor(window.innerHeight * (window.devicePixelRatio || 1));
   },
 
   // Puts a frame of RGBA pixels on the canvas, each one device pixel where the viewport holds
@@ -264,12 +266,13 @@ mergeInto(LibraryManager.library, {
   // the grid (1280 / 3 px is drawn 1279.97 wide): at device scale 3 or 2.625 the canvas is
   // 1281 pixels wide, the frame at its left and the border colour in the last column.
   rivuk_web_present__deps: ['$RivukPage', '$RivukOnGrid'],
-  rivuk_web_present: function(pixels, width, height, border) {
+  rivuk_web_present: function(pixels, columns, height, scale, border) {
     var page = RivukPage;
     var canvas = page.canvas;
+    var width = columns * scale;
     var ratio = window.devicePixelRatio || 1;
-    var across = Math.floor(document.documentElement.clientWidth * ratio);
-    var down = Math.floor(document.documentElement.clientHeight * ratio);
+    var across = Math.floor(window.innerWidth * ratio);
+    var down = Math.floor(window.innerHeight * ratio);
     var room = Math.min(across / width, down / height, 1);
     var grid = function(from, step) {
       return RivukOnGrid(from, step, ratio);
@@ -286,8 +289,17 @@ mergeInto(LibraryManager.library, {
       page.context.fillRect(width, 0, boxWidth - width, boxHeight);
       page.context.fillRect(0, height, width, boxHeight - height);
     }
-    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-    page.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+    // The columns go on a canvas of their own and are widened from there, each pixel to
+    // `scale` whole pixels (no smoothing, so none is blended with its neighbour).
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, columns * height * 4);
+    if (!page.columns) page.columns = document.createElement('canvas');
+    if (page.columns.width != columns || page.columns.height != height) {
+      page.columns.width = columns;
+      page.columns.height = height;
+    }
+    page.columns.getContext('2d').putImageData(new ImageData(bytes, columns, height), 0, 0);
+    page.context.imageSmoothingEnabled = false;
+    page.context.drawImage(page.columns, 0, 0, columns, height, 0, 0, width, height);
     page.frameWidth = width;
     page.frameHeight = height;
     var shownWidth = room < 1 ? boxWidth * room : boxWidth;

@@ -219,33 +219,9 @@ function rivukFolder() {
   return path.length > 1 ? path.replace(/\/$/, '') : path;
 }
 
-(function start() {
-  // The style is no reason to wait for a first paint: the page is blue by its own colours
-  // until the style comes.
-  document.getElementById('page-style').media = 'all';
-  document.getElementById('start-again').addEventListener('click', function() {
-    location.reload();
-  });
-  document.getElementById('full-screen').addEventListener('click', function() {
-    document.documentElement.requestFullscreen().catch(function() {});
-  });
-  document.addEventListener('fullscreenchange', rivukLaidOut);
-  if (location.protocol == 'file:') {
-    rivukStopped = true;
-    rivukShowNotice(
-        'Opened as a file, the guide cannot read its data files: serve this folder ' +
-            'with a web server, for example "python3 -m http.server --directory ' + rivukFolder() +
-            '", and open http://127.0.0.1:8000/ instead.',
-        false);
-    return;
-  }
-  if (typeof WebAssembly != 'object' || typeof fetch != 'function') {
-    rivukStopped = true;
-    rivukShowNotice('This browser cannot run the guide: it needs WebAssembly.', false);
-    return;
-  }
-  document.getElementById('notice-text').textContent = 'The guide is loading.';
-  rivukGuide.focus();
+// The guide's script, its module and the data files, asked for at once and each compiled
+// or read as it comes.
+function rivukLoad() {
   for (var i = 0; i < RIVUK_DATA_FILES.length; i++) {
     rivukEarlyFiles[RIVUK_DATA_FILES[i]] = rivukFetchBounded(RIVUK_DATA_FILES[i], RIVUK_FILE_LIMIT);
   }
@@ -280,4 +256,37 @@ function rivukFolder() {
     rivukFailed('its script did not come');
   };
   document.body.appendChild(element);
+}
+
+(function start() {
+  var served = location.protocol != 'file:';
+  var able = typeof WebAssembly == 'object' && typeof fetch == 'function';
+  // The loads go first: what follows lays the page out, and they need not wait for that.
+  if (served && able) rivukLoad();
+  // The style is no reason to wait for a first paint: the page is blue by its own colours
+  // until the style comes.
+  document.getElementById('page-style').media = 'all';
+  document.getElementById('start-again').addEventListener('click', function() {
+    location.reload();
+  });
+  document.getElementById('full-screen').addEventListener('click', function() {
+    document.documentElement.requestFullscreen().catch(function() {});
+  });
+  document.addEventListener('fullscreenchange', rivukLaidOut);
+  if (!served) {
+    rivukStopped = true;
+    rivukShowNotice(
+        'Opened as a file, the guide cannot read its data files: serve this folder ' +
+            'with a web server, for example "python3 -m http.server --directory ' + rivukFolder() +
+            '", and open http://127.0.0.1:8000/ instead.',
+        false);
+    return;
+  }
+  if (!able) {
+    rivukStopped = true;
+    rivukShowNotice('This browser cannot run the guide: it needs WebAssembly.', false);
+    return;
+  }
+  document.getElementById('notice-text').textContent = 'The guide is loading.';
+  rivukGuide.focus();
 })();
