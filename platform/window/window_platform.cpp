@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "platform/host/folder_files.h"
 #include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
 #include "platform/cp437.h"
@@ -89,6 +90,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     takeKeysArrivedBy(now, intercept);
   }
 
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return !redirected(STDOUT_FILENO); }
@@ -169,6 +171,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   Clock::time_point lastLook_ = Clock::now();  // at the keys: a poll, or lookForBreak
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
+  FolderFiles files_;
 };
 
 }  // namespace
