@@ -2,11 +2,12 @@
 catalogue, console -> the platform seam <- back-ends. Each layer names only the layers below
 it; the back-ends (headless, terminal, window, web, and the renderer they share) are named only by
 the program's entry point, the operators' tools and the packaging; what the back-ends of a
-POSIX host share (platform/host) is named only by back-ends; and each host library is included only
+POSIX host share (platform/host) is named only by back-ends and by the programs that open files
+of their own (the entry point, the tools, the packaging); and each host library is included only
 by the one place that wraps it. A new include against that fails, naming the file and line.
-Below the seam, the guide's and the console's layers reach the host only through the platform:
-a call there of the C library's files, standard streams or process ending (`open`, `fopen`,
-`printf`, `exit` and the like) fails as well.
+The guide, the catalogue and the console reach the host only through the platform seam: a call
+there of the C library's files, standard streams or process ending (`open`, `fopen`, `printf`,
+`exit` and the like) fails as well.
 
 Usage: check_layers.py SOURCE_ROOT      checks the tree
        check_layers.py --self-test      checks that the check finds what it should"""
@@ -175,7 +176,7 @@ def self_test():
         ("packaging/icon/i.cpp", "#include <SDL2/SDL.h>", True),
         ("packaging/icon/i.cpp", '#include "console/memory_image.h"', False),
         ("platform/headless/h.cpp", '#include "platform/host/folder_files.h"', False),
-        # Calls below the seam.
+        # Calls that only the platform may make.
         ("console/f.cpp", 'int fd = open("TIMEOUT.DAT", O_RDONLY);', True),
         ("console/f.cpp", "  fd = ::open(path, O_RDONLY | O_CLOEXEC);", True),
         ("console/f.cpp", "const ssize_t n = ::read(fd, buffer, 1);", True),
