@@ -69,7 +69,10 @@ std::vector<std::string> shippedDataCandidates() {
     candidates.push_back(
         (std::filesystem::path(executable).parent_path() / RIVUK_SHIPPED_DATA_RELATIVE).string());
   }
-  if (std::string_view(RIVUK_SOURCE_DATA).size() > 0) candidates.emplace_back(RIVUK_SOURCE_DATA);
+  if (!executable.empty() && std::string_view(RIVUK_SOURCE_DATA).size() > 0) {
+    candidates.push_back(
+        (std::filesystem::path(executable).parent_path() / RIVUK_SOURCE_DATA).string());
+  }
   candidates.emplace_back(RIVUK_SHIPPED_DATA_INSTALLED);
   return candidates;
 }

@@ -122,6 +122,6 @@ int main(int argc, char** argv) {
     std::printf("FAILED: the heap grew\n");
     return 1;
   }
-  std::printf("1 passed, 0 failed\n");
+  std::printf("soak: the heap held steady\n");
   return 0;
 }

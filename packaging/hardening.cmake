@@ -8,9 +8,28 @@ option(RIVUK_HARDENING "Build with dpkg-buildflags' hardening flags" ON)
 find_program(RIVUK_DPKG_BUILDFLAGS dpkg-buildflags)
 mark_as_advanced(RIVUK_DPKG_BUILDFLAGS)
 
+# Debian's name of the architecture built for: in a cross build, from the compiler's
+# multiarch triplet (aarch64-linux-gnu: arm64), for dpkg-buildflags (DEB_HOST_ARCH) and the
+# package's label (package.cmake); otherwise this machine's, which both find for themselves.
+set(RIVUK_DEB_HOST_ARCH "")
+if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE)
+  find_program(RIVUK_DPKG_ARCHITECTURE dpkg-architecture)
+  mark_as_advanced(RIVUK_DPKG_ARCHITECTURE)
+  if(RIVUK_DPKG_ARCHITECTURE)
+    execute_process(COMMAND ${RIVUK_DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE}
+                            -q DEB_HOST_ARCH
+                    OUTPUT_VARIABLE RIVUK_DEB_HOST_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endif()
+
 function(rivuk_debian_flags kind out)
+  set(host_arch "")
+  if(RIVUK_DEB_HOST_ARCH)
+    set(host_arch DEB_HOST_ARCH=${RIVUK_DEB_HOST_ARCH})
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
-                          ${RIVUK_DPKG_BUILDFLAGS} --get ${kind}
+                          ${host_arch} ${RIVUK_DPKG_BUILDFLAGS} --get ${kind}
                   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE failed)
   if(failed)

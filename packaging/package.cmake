@@ -12,6 +12,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# CPack labels a package with this machine's architecture; a cross build's is the target's
+# (packaging/hardening.cmake).
+if(RIVUK_DEB_HOST_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${RIVUK_DEB_HOST_ARCH})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -36,5 +41,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "alone, it falls back one screen at a time to its title picture. It runs in a\n"
     "window, full screen on the Linux console, or in a terminal; the package has a\n"
     "systemd unit, rivuk-kiosk.service, that starts it on tty1 at boot.")
+
+# The package's time stamps: the date of what was built (see the top CMakeLists.txt), which
+# cpack reads from SOURCE_DATE_EPOCH; it also sorts the archives' members by name.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/package_date.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "set(ENV{SOURCE_DATE_EPOCH} ${RIVUK_SOURCE_DATE_EPOCH})\n")
 
 include(CPack)

@@ -24,11 +24,6 @@ class KeyBacklog {
   // The intercept, for a key press; then holds what it passed. False when the backlog was
   // full and did not take the event.
   bool take(const InputEvent& event, KeyIntercept& intercept);
-  // Holds an event read before there was an intercept to show it to (the start); the next
-  // intercept() shows it. False when full.
-  bool holdUnseen(const InputEvent& event);
-  // Shows the intercept what holdUnseen held, and drops what it takes.
-  void intercept(KeyIntercept& intercept);
   // Moves what waits into the queue for as long as it takes the keys: a press goes to the
   // keyboard when its turn comes (which drops it if keys wait in the queue still).
   void release(KeySink& keys);
@@ -36,13 +31,11 @@ class KeyBacklog {
   void clear();
 
   std::size_t size() const { return held_.size(); }
-  std::size_t unseen() const { return unseen_; }
   std::size_t room() const { return kCapacity - held_.size(); }
   bool empty() const { return held_.empty(); }
 
  private:
   std::deque<InputEvent> held_;
-  std::size_t unseen_ = 0;  // of the oldest held, those the intercept has not seen
 };
 
 }  // namespace rivuk

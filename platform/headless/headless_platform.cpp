@@ -6,6 +6,22 @@
 #include <variant>
 
 namespace rivuk {
+namespace {
+
+std::size_t writeStream(std::FILE* stream, std::string_view bytes) {
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  return std::fflush(stream) == 0 ? written : 0;
+}
+
+}  // namespace
+
+std::size_t HeadlessPlatform::ProcessStreams::toOutput(std::string_view bytes) {
+  return writeStream(stdout, bytes);
+}
+
+std::size_t HeadlessPlatform::ProcessStreams::toError(std::string_view bytes) {
+  return writeStream(stderr, bytes);
+}
 
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptedKey> script, std::uint64_t lastPoll)
     : script_(std::move(script)), lastPoll_(lastPoll) {}
@@ -42,16 +58,7 @@ void HeadlessPlatform::deliver(KeySink& keys) {
 
 void HeadlessPlatform::writeStandardOutput(std::string_view bytes) {
   stdout_.append(bytes);
-  if (!forwardStdout_) return;
-  // What standard output cannot take (a full disk, a reader that has gone) goes to standard
-  // error, and so does everything after it.
-  if (!forwardFailed_) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    if (std::fflush(stdout) == 0 && written) return;
-    forwardFailed_ = true;
-  }
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-  std::fflush(stderr);
+  if (forwardStdout_) spill_.write(bytes, streams_);
 }
 
 void HeadlessPlatform::pause(const DisplayState&, std::chrono::milliseconds duration) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/folder_files.h"
+#include "platform/output_spill.h"
 #include "platform/platform.h"
 
 namespace rivuk {
@@ -65,6 +66,12 @@ class HeadlessPlatform final : public Platform {
   const std::string& unreadReport() const { return unreadReport_; }
 
  private:
+  // The process's own standard output and error, through the C library.
+  struct ProcessStreams final : OutputSpill::Streams {
+    std::size_t toOutput(std::string_view bytes) override;
+    std::size_t toError(std::string_view bytes) override;
+  };
+
   std::vector<ScriptedKey> script_;
   std::size_t next_ = 0;
   std::vector<InputEvent> arrived_;  // what the last poll brought, for the queue
@@ -79,9 +86,10 @@ class HeadlessPlatform final : public Platform {
   bool stdoutConsole_ = true;
   bool closed_ = false;
   bool forwardStdout_ = false;
-  bool forwardFailed_ = false;  // standard output failed: standard error has it instead
   bool onePollAtATime_ = false;
   bool restored_ = false;
+  ProcessStreams streams_;
+  OutputSpill spill_;  // what the forwarded standard output cannot take, to standard error
   DisplayState finalDisplay_;
   std::string unreadReport_;
 };

@@ -31,29 +31,12 @@ std::size_t writeWithin(int fd, std::string_view bytes, std::chrono::millisecond
   return written;
 }
 
-void StandardOutput::write(std::string_view bytes) {
-  if (!outputFailed_) {
-    const std::size_t written = writeWithin(STDOUT_FILENO, bytes, limit_);
-    if (written == bytes.size()) return;
-    outputFailed_ = true;
-    bytes.remove_prefix(written);
-  }
-  if (spill_ == Spill::AfterRestore) {
-    kept_.append(bytes.substr(0, kMostKept - std::min(kept_.size(), kMostKept)));
-    return;
-  }
-  toStandardError(bytes);
+std::size_t StandardOutput::toOutput(std::string_view bytes) {
+  return writeWithin(STDOUT_FILENO, bytes, limit_);
 }
 
-void StandardOutput::releaseSpill() {
-  spill_ = Spill::AtOnce;
-  toStandardError(kept_);
-  kept_.clear();
-}
-
-void StandardOutput::toStandardError(std::string_view bytes) {
-  if (errorFailed_ || bytes.empty()) return;
-  errorFailed_ = writeWithin(STDERR_FILENO, bytes, limit_) != bytes.size();
+std::size_t StandardOutput::toError(std::string_view bytes) {
+  return writeWithin(STDERR_FILENO, bytes, limit_);
 }
 
 }  // namespace rivuk

@@ -1,12 +1,13 @@
 #pragma once
-// Standard output of a display that shows the report on the console only when the console is
-// there: redirected, it gets the report and "*Break*" instead, and what it cannot take goes to
-// standard error, so that a report is readable wherever a write of it fails.
+// Standard output of a display on a POSIX host that shows the report on the console only when
+// the console is there: redirected, it gets the report and "*Break*" instead, spilled to
+// standard error as OutputSpill says.
 
 #include <chrono>
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "platform/output_spill.h"
 
 namespace rivuk {
 
@@ -15,12 +16,10 @@ namespace rivuk {
 // disk is full) or the limit passes. Returns how many bytes were written.
 std::size_t writeWithin(int fd, std::string_view bytes, std::chrono::milliseconds limit);
 
-class StandardOutput {
+// Standard output and standard error as their descriptors, each write bounded by a time.
+class StandardOutput : private OutputSpill::Streams {
  public:
-  // When what standard output cannot take goes to standard error: at once, or only once the
-  // display has been given back (for a display on the terminal that standard error shows:
-  // written while the display holds the terminal, it would vanish with the display).
-  enum class Spill { AtOnce, AfterRestore };
+  using Spill = OutputSpill::When;
 
   explicit StandardOutput(std::chrono::milliseconds limit, Spill spill = Spill::AtOnce)
       : limit_(limit), spill_(spill) {}
@@ -28,22 +27,17 @@ class StandardOutput {
   // Writes to standard output until a write of it fails; from there on, to standard error
   // (with Spill::AfterRestore, kept for releaseSpill). Once standard error fails too, nothing
   // more is written.
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) { spill_.write(bytes, *this); }
   // The display has been given back: what was kept for standard error is written now, and
   // whatever comes later goes there at once.
-  void releaseSpill();
+  void releaseSpill() { spill_.releaseSpill(*this); }
 
  private:
-  // The most bytes kept for standard error; a report and "*Break*" are far fewer.
-  static constexpr std::size_t kMostKept = 64 * 1024;
-
-  void toStandardError(std::string_view bytes);
+  std::size_t toOutput(std::string_view bytes) override;
+  std::size_t toError(std::string_view bytes) override;
 
   std::chrono::milliseconds limit_;
-  Spill spill_;
-  std::string kept_;
-  bool outputFailed_ = false;
-  bool errorFailed_ = false;
+  OutputSpill spill_;
 };
 
 }  // namespace rivuk

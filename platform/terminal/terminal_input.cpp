@@ -39,7 +39,7 @@ void TerminalInput::awaitAnswers(int fd, Clock::time_point deadline,
     }
     if (ready <= 0) continue;
     std::uint8_t buffer[512];
-    if (backlog_.room() < sizeof buffer) {
+    if (!roomFor(sizeof buffer)) {
       // No room for the keys typed meanwhile: they stay with the terminal, and so do the
       // answers behind them.
       const timespec rest = toTimespec(deadline - now);
@@ -58,13 +58,15 @@ TerminalInput::Read TerminalInput::readAnswers(int fd, std::span<std::uint8_t> b
   const ssize_t n = ::read(fd, buffer.data(), buffer.size());
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return Read::Some;
   if (n <= 0) return Read::Gone;
+  const Clock::time_point now = Clock::now();
   decoded_.clear();
-  decoder_.feed(buffer.first(static_cast<std::size_t>(n)), Clock::now(), decoded_);
+  decoder_.feed(buffer.first(static_cast<std::size_t>(n)), now, decoded_);
+  // The start has no display for a press to land on: only keys and answers count.
   for (const DecodedEvent& event : decoded_) {
     if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
       replies_.take(answer->text);
     } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      backlog_.holdUnseen(*key);
+      arrivals_.push(*key, now);
     }
   }
   decoded_.clear();
@@ -75,7 +77,7 @@ TerminalInput::Read TerminalInput::read(int fd, const Turn& turn) {
   std::uint8_t buffer[kReadSize];
   const ssize_t n = ::read(fd, buffer, sizeof buffer);
   if (n > 0) {
-    decode(std::span(buffer, static_cast<std::size_t>(n)), turn);
+    decode(std::span(buffer, static_cast<std::size_t>(n)), Clock::now(), turn);
     return Read::Some;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Read::Some;
@@ -89,23 +91,22 @@ void TerminalInput::awaitCellSize(Clock::time_point until) {
 
 void TerminalInput::expire(Clock::time_point now, const Turn& turn) {
   decoder_.expire(now, decoded_);
-  hold(turn);
+  queue(now, turn);
 }
 
-void TerminalInput::decode(std::span<const std::uint8_t> bytes, const Turn& turn) {
+void TerminalInput::decode(std::span<const std::uint8_t> bytes, Clock::time_point at,
+                           const Turn& turn) {
   constexpr std::size_t kSlice = 256;
-  const Clock::time_point now = Clock::now();
   while (!bytes.empty()) {
     const std::size_t n = std::min(bytes.size(), kSlice);
     decoded_.clear();
-    decoder_.feed(bytes.first(n), now, decoded_);
-    hold(turn);
+    decoder_.feed(bytes.first(n), at, decoded_);
+    queue(at, turn);
     bytes = bytes.subspan(n);
   }
 }
 
-void TerminalInput::hold(const Turn& turn) {
-  const Clock::time_point now = Clock::now();
+void TerminalInput::queue(Clock::time_point at, const Turn& turn) {
   for (const DecodedEvent& event : decoded_) {
     if (const auto* answer = std::get_if<TerminalAnswer>(&event)) {
       // Answers the start did not wait for are no keys.
@@ -115,20 +116,27 @@ void TerminalInput::hold(const Turn& turn) {
         decoder_.answersIn();
       }
     } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
-      backlog_.take(*key, turn.intercept);
-      keysCame(now);
+      arrivals_.push(*key, at);
     } else if (const auto* pointer = std::get_if<PointerEvent>(&event)) {
-      if (const auto cell = pressOf(turn, *pointer)) {
-        backlog_.take(*cell, turn.intercept);
-        keysCame(now);
-      }
+      if (const auto cell = pressOf(turn, *pointer)) arrivals_.push(*cell, at);
     }
   }
   decoded_.clear();
 }
 
-void TerminalInput::keysCame(Clock::time_point at) {
-  if (!keysSince_ || at < *keysSince_) keysSince_ = at;
+std::optional<TerminalInput::Clock::time_point> TerminalInput::oldestArrival() const {
+  if (!backlog_.empty()) return Clock::time_point::min();
+  return arrivals_.oldestArrival();
+}
+
+void TerminalInput::takeArrivedBy(Clock::time_point by, KeyIntercept& intercept) {
+  arrivals_.takeArrivedBy(by, backlog_.room(),
+                          [&](const InputEvent& event) { backlog_.take(event, intercept); });
+}
+
+void TerminalInput::discard() {
+  arrivals_.clear();
+  backlog_.clear();
 }
 
 }  // namespace rivuk

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/busy_look.h"
 #include "platform/ending_rule.h"
 #include "platform/host/folder_files.h"
 #include "platform/host/standard_output.h"
@@ -70,7 +71,7 @@ class TerminalPlatform final : public Platform {
   void probe();
   void handleSignals();
   void present(const DisplayState& display);
-  // Reads once what the terminal sent, its keys and presses through `turn`; the terminal
+  // Reads once what the terminal sent, its presses onto `turn`'s display; the terminal
   // hangs up when its input has ended.
   void read(const TerminalInput::Turn& turn);
   // Answers that came late may have changed the cells' size in pixels: the picture again.
@@ -91,7 +92,7 @@ class TerminalPlatform final : public Platform {
   bool withoutColours_ = false;            // started on a terminal type without colours
   bool continued_ = false;                 // continued after a stop, not yet told to the sleeper
   bool signalled_ = false;                 // signals taken that the sleeper has not been woken for
-  Clock::time_point lastLook_ = Clock::now();  // at the input: a poll or lookForBreak
+  BusyLook busyLook_;                      // the input looked at by a poll or lookForBreak
   bool closed_ = false;                        // the terminal hung up or its input ended
   bool gone_ = false;                          // its input ended: the host has ended
   Ending ending_ = Ending::None;               // what the ending signals taken so far decide
@@ -103,22 +104,21 @@ class TerminalPlatform final : public Platform {
 };
 
 // What the sleeping poll needs of the terminal for one turn: its sleep reads the input as it
-// comes, the keys and presses through the turn's intercept, onto the turn's display.
+// comes, the presses onto the turn's display, into the arrival queue that the turn's end
+// takes from.
 class TerminalPlatform::Turn final : public PollSleeper::Host {
  public:
-  Turn(TerminalPlatform& platform, const DisplayState& display, KeyIntercept& intercept)
-      : platform_(platform), display_(display), intercept_(intercept) {}
+  Turn(TerminalPlatform& platform, const DisplayState& display)
+      : platform_(platform), display_(display) {}
 
   Clock::time_point now() const override { return Clock::now(); }
   bool sleepUntil(Clock::time_point until) override;
   std::optional<Clock::time_point> oldestKeyArrival() const override {
     return platform_.input_.oldestArrival();
   }
-  void takeKeysArrivedBy(Clock::time_point, KeyIntercept&) override {
-    // The keys passed the intercept as they were read, and all came before the slot that
-    // ends the turn was due; they wait in the backlog for deliver().
-    platform_.input_.arrivalsTaken();
-    platform_.lastLook_ = Clock::now();
+  void takeKeysArrivedBy(Clock::time_point by, KeyIntercept& intercept) override {
+    platform_.input_.takeArrivedBy(by, intercept);
+    platform_.busyLook_.looked(Clock::now());
   }
   bool closed() const override { return platform_.gone_; }
   bool takeContinued() override {
@@ -137,11 +137,10 @@ class TerminalPlatform::Turn final : public PollSleeper::Host {
   }
 
  private:
-  TerminalInput::Turn input() const { return {display_, platform_.screen_.size(), intercept_}; }
+  TerminalInput::Turn input() const { return {display_, platform_.screen_.size()}; }
 
   TerminalPlatform& platform_;
   const DisplayState& display_;
-  KeyIntercept& intercept_;
 };
 
 EndingNewsSeen endingNews(const SignalRequests& requests) {
@@ -255,26 +254,23 @@ void TerminalPlatform::takeLateAnswers(const DisplayState& display) {
 
 PollResult TerminalPlatform::poll(const DisplayState& display, KeyIntercept& intercept,
                                   std::uint64_t maxPolls) {
-  // Keys typed during the start come with the first poll; a break among them acts there.
-  // Keys still held from before go with the first slot whose period has begun.
-  input_.showUnseen(intercept);
-  if (!input_.empty()) input_.keysCame(Clock::time_point::min());
+  // Keys typed during the start wait in the arrival queue stamped with their read time, as
+  // every key: the first slots due after they came take them, at once, and a break among
+  // them acts there.
   handleSignals();
   present(display);
   if (gone_) return PollResult::ended();
-  Turn turn(*this, display, intercept);
+  Turn turn(*this, display);
   return sleeper_.poll(turn, intercept, maxPolls);
 }
 
 void TerminalPlatform::lookForBreak(const DisplayState& display, KeyIntercept& intercept) {
-  const Clock::time_point now = Clock::now();
-  if (now - lastLook_ < kBusyLookInterval) return;
-  lastLook_ = now;
-  // Keys typed while the start waited for the terminal's answers, then what has come since;
-  // as a poll reads, only with room for a whole read (the terminal keeps the rest meanwhile).
-  input_.showUnseen(intercept);
-  if (closed_ || !input_.roomForRead()) return;
-  read({display, screen_.size(), intercept});
+  if (!busyLook_.due(Clock::now())) return;
+  // What has come since the last look, read as a poll reads, only with room for a whole read
+  // (the terminal keeps the rest meanwhile); then everything that has arrived, the keys typed
+  // while the start waited for the terminal's answers among them, passes the intercept.
+  if (!closed_ && input_.roomForRead()) read({display, screen_.size()});
+  input_.takeArrivedBy(Clock::now(), intercept);
 }
 
 bool TerminalPlatform::Turn::sleepUntil(Clock::time_point until) {
@@ -287,8 +283,8 @@ bool TerminalPlatform::Turn::sleepUntil(Clock::time_point until) {
     wait = toTimespec(until - Clock::now());
     timeout = &wait;
   }
-  // Nothing to read while the backlog has no room for a whole read: only a signal or the
-  // time ends the sleep then.
+  // Nothing to read while the backlog has no room for a whole read besides what waits to
+  // go in: only a signal or the time ends the sleep then.
   const bool reading = !p.closed_ && p.input_.roomForRead();
   pollfd pfd{p.session_->fd(), POLLIN, 0};
   const int ready = TerminalSession::wait(reading ? &pfd : nullptr, reading ? 1 : 0, timeout);

@@ -1,15 +1,18 @@
 # The page that runs the guide in a browser, built beside this build with the web preset's
 # settings (emscripten's toolchain) in a folder of its own, so that `cmake --install` and the
-# Debian package carry it in share/rivuk/web. Off where emscripten is not installed (Debian
-# emscripten), or with -DRIVUK_WEB_PAGE=OFF.
+# Debian package carry it in share/rivuk/web. It is always built, so that what a package
+# holds does not depend on what the build machine has: without emscripten (Debian
+# emscripten) the configuration stops, unless -DRIVUK_WEB_PAGE=OFF leaves the page out.
 set(RIVUK_EMSCRIPTEN_TOOLCHAIN /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
     CACHE FILEPATH "emscripten's CMake toolchain file, for the page")
-set(web_page_default OFF)
-if(EXISTS ${RIVUK_EMSCRIPTEN_TOOLCHAIN})
-  set(web_page_default ON)
+option(RIVUK_WEB_PAGE "Build the page that runs the guide in a browser (needs emscripten)" ON)
+if(RIVUK_WEB_PAGE AND NOT EXISTS ${RIVUK_EMSCRIPTEN_TOOLCHAIN})
+  message(FATAL_ERROR "emscripten is not installed (Debian emscripten; scripts/install-deps "
+                      "--package installs it), and the page for a browser needs it: there is "
+                      "no ${RIVUK_EMSCRIPTEN_TOOLCHAIN}. Install it, or configure with "
+                      "-DRIVUK_WEB_PAGE=OFF to build without the page (a package built so "
+                      "lacks share/rivuk/web)")
 endif()
-option(RIVUK_WEB_PAGE "Build the page that runs the guide in a browser (needs emscripten)"
-       ${web_page_default})
 set(RIVUK_WEB_PAGE_DIR "")
 if(RIVUK_WEB_PAGE)
   include(ExternalProject)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "platform/busy_look.h"
 #include "platform/host/folder_files.h"
 #include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
@@ -51,19 +52,11 @@ std::string_view withoutSignalledBreak(std::string_view output) {
   return lineEnd == std::string_view::npos ? std::string_view{} : output.substr(0, lineEnd + 1);
 }
 
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 class WindowPlatform final : public Platform, private PollSleeper::Host {
  public:
   using Clock = PollSleeper::Clock;
   // How long a redirected standard output may take to take the report before standard error
-  // gets the rest.
+  // gets the rest, and standard error to take what the ending writes there.
   static constexpr std::chrono::milliseconds kReportWriteLimit{1000};
 
   explicit WindowPlatform(std::unique_ptr<WindowScreen> screen) : screen_(std::move(screen)) {}
@@ -75,7 +68,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
                   std::uint64_t maxPolls) override {
     show(display);
     const PollResult result = sleeper_.poll(*this, intercept, maxPolls);
-    lastLook_ = Clock::now();
+    busyLook_.looked(Clock::now());
     return result;
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
@@ -85,9 +78,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   // takes everything that has come).
   void lookForBreak(const DisplayState&, KeyIntercept& intercept) override {
     const Clock::time_point now = Clock::now();
-    if (now - lastLook_ < kBusyLookInterval) return;
-    lastLook_ = now;
-    takeKeysArrivedBy(now, intercept);
+    if (busyLook_.due(now)) takeKeysArrivedBy(now, intercept);
   }
 
   DataFiles& dataFiles() override { return files_; }
@@ -121,8 +112,8 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     if (signal != 0) unreadReport = withoutSignalledBreak(unreadReport);
     if (!reportShown_ && (!unreadReport.empty() || signal != 0)) {
       reportShown_ = true;
-      writeAll(STDERR_FILENO, consoleTextUtf8(unreadReport, "\n"));
-      if (signal != 0) writeAll(STDERR_FILENO, "rivuk: ended by " + signalName(signal) + "\n");
+      toStandardError(consoleTextUtf8(unreadReport, "\n"));
+      if (signal != 0) toStandardError("rivuk: ended by " + signalName(signal) + "\n");
     }
     if (screen_->connectionLost() && !reportedLoss_) {
       reportedLoss_ = true;
@@ -134,11 +125,15 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
                     "has ended\n")
               : "rivuk: the connection to the display " + std::string(display ? display : "") +
                     " was lost; the guide has ended\n";
-      writeAll(STDERR_FILENO, report);
+      toStandardError(report);
     }
   }
 
  private:
+  static void toStandardError(std::string_view bytes) {
+    writeWithin(STDERR_FILENO, bytes, kReportWriteLimit);
+  }
+
   void show(const DisplayState& display) {
     if (display.version == shownVersion_) return;
     shownVersion_ = display.version;
@@ -168,7 +163,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   bool reportShown_ = false;  // the unread report has gone to standard error
   StandardOutput standardOutput_{kReportWriteLimit};  // redirected: the report goes there
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
-  Clock::time_point lastLook_ = Clock::now();  // at the keys: a poll, or lookForBreak
+  BusyLook busyLook_;  // the keys looked at by a poll or lookForBreak
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
   FolderFiles files_;

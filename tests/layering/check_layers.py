@@ -205,7 +205,7 @@ def self_test():
             if bool(violations(root)) != wrong:
                 failures += 1
                 print(f"FAILED: {path} with {line} should {'fail' if wrong else 'pass'}")
-    print(f"layering self-test: {len(cases) - failures} of {len(cases)} cases hold")
+    print(f"layering check: {len(cases) - failures} of {len(cases)} cases judged rightly")
     return 1 if failures else 0
 
 

@@ -32,6 +32,12 @@ if(TARGET rivuk_window)
   set_tests_properties(rivuk_window_icon PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 
+# A machine without SDL2 or emscripten: the configuration names the setting that leaves the
+# window or the page out.
+add_test(NAME rivuk_configure_choices
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/configure_choices_test.sh ${RIVUK_ROOT})
+set_tests_properties(rivuk_configure_choices PROPERTIES TIMEOUT 120)
+
 option(RIVUK_PACKAGE_TESTS "Test installing: a partial install and the Debian package" ON)
 if(RIVUK_PACKAGE_TESTS)
   add_test(NAME rivuk_partial_install
@@ -41,6 +47,14 @@ if(RIVUK_PACKAGE_TESTS)
     add_test(NAME rivuk_debian_package
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/package_test.sh ${CMAKE_BINARY_DIR}
                      ${PROJECT_VERSION} ${RIVUK_ROOT})
-    set_tests_properties(rivuk_debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    # Wide: on two loaded cores cpack and lintian alone take minutes.
+    set_tests_properties(rivuk_debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1200)
   endif()
+  # The package built twice from this commit, in other folders and at another time, with
+  # this build's settings: cmp finds no difference.
+  add_test(NAME rivuk_reproducible_package
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/reproducible_package_test.sh
+                   ${RIVUK_ROOT} ${PROJECT_VERSION} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+                   -DRIVUK_WERROR=${RIVUK_WERROR} -DRIVUK_HARDENING=${RIVUK_HARDENING})
+  set_tests_properties(rivuk_reproducible_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endif()

@@ -10,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cmake -S "$source_dir" -B "$work/build-run" -DBUILD_TESTING=OFF -DRIVUK_BENCHMARKS=OFF \
-      >"$work/log" 2>&1 &&
+      -DRIVUK_WEB_PAGE=OFF >"$work/log" 2>&1 &&
   cmake --build "$work/build-run" -j4 --target rivuk >>"$work/log" 2>&1
 status=$?
 check "the guide alone builds, as scripts/run builds it" test $status -eq 0

@@ -68,35 +68,11 @@ TEST(KeyBacklog, IsBounded) {
   }
   EXPECT_EQ(backlog.room(), 0u);
   EXPECT_FALSE(backlog.take(digit(2), keyboard));
-  EXPECT_FALSE(backlog.holdUnseen(digit(2)));
   EXPECT_EQ(backlog.size(), KeyBacklog::kCapacity);
   // A break is seen all the same.
   takeBreakRequest();
   EXPECT_TRUE(backlog.take(kCtrlBreak, keyboard));
   EXPECT_TRUE(takeBreakRequest());
-}
-
-TEST(KeyBacklog, KeysReadBeforeThereWasAnInterceptMeetItFirst) {
-  // Typed while the start waited for the terminal: a break among them is taken, the rest wait
-  // in order, ahead of what comes later.
-  takeBreakRequest();
-  Keyboard keyboard;
-  KeyBacklog backlog;
-  ASSERT_TRUE(backlog.holdUnseen(digit(1)));
-  ASSERT_TRUE(backlog.holdUnseen(kCtrlBreak));
-  ASSERT_TRUE(backlog.holdUnseen(digit(2)));
-  backlog.release(keyboard);
-  EXPECT_EQ(keyboard.waiting(), 0u) << "nothing unseen reaches the queue";
-  EXPECT_FALSE(takeBreakRequest());
-  backlog.intercept(keyboard);
-  EXPECT_TRUE(takeBreakRequest());
-  backlog.take(digit(3), keyboard);
-  backlog.release(keyboard);
-  std::string got;
-  for (KeyText key = keyboard.pollKey(); !key.empty(); key = keyboard.pollKey()) {
-    got += static_cast<char>(key[0]);
-  }
-  EXPECT_EQ(got, "123");
 }
 
 // A display whose first turn brings a paste and a break behind it, and whose later turns

@@ -67,43 +67,47 @@ def read_png(path):
     return Image(width, height, pixels)
 
 
+class XwdImage:
+    """A ZPixmap XWD dump of a TrueColor window, 24 or 32 bits a pixel, read a pixel at a
+    time where it is looked at: a check reads the few rows, edges or samples it needs, not
+    every pixel of a large window."""
+
+    def __init__(self, data):
+        fields = struct.unpack(">25I", data[:100])
+        header_size, _, pixmap_format, _, self.width, self.height = fields[:6]
+        bits_per_pixel, self._stride = fields[11], fields[12]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise ValueError("only ZPixmap XWD dumps of 24 or 32 bits a pixel are read here")
+        self._data = data
+        self._offset = header_size + 12 * fields[19]
+        self._step = bits_per_pixel // 8
+        self._order = "little" if fields[7] == 0 else "big"
+        self._masks = [(mask, (mask & -mask).bit_length() - 1) for mask in fields[14:17]]
+        if len(data) < self._offset + self.height * self._stride:
+            raise ValueError("the XWD dump is shorter than its pixels")
+
+    def at(self, x, y):
+        start = self._offset + y * self._stride + x * self._step
+        v = int.from_bytes(self._data[start:start + self._step], self._order)
+        return tuple((v & mask) >> shift for mask, shift in self._masks)
+
+    def row(self, y, xs=None):
+        """The pixels of row y, at the columns xs (every column unless given)."""
+        return [self.at(x, y) for x in (range(self.width) if xs is None else xs)]
+
+    def column(self, x, ys=None):
+        """The pixels of column x, at the rows ys (every row unless given)."""
+        return [self.at(x, y) for y in (range(self.height) if ys is None else ys)]
+
+
 def read_xwd(data):
-    """A ZPixmap XWD dump of a TrueColor window, 24 or 32 bits a pixel."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _, pixmap_format, _, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14:17]
-    colour_entries = fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
-        raise ValueError("only ZPixmap XWD dumps of 24 or 32 bits a pixel are read here")
-    offset = header_size + 12 * colour_entries
-    step = bits_per_pixel // 8
-    order = "little" if byte_order == 0 else "big"
-
-    def channel(value, mask):
-        shift = (mask & -mask).bit_length() - 1
-        return (value & mask) >> shift
-
-    pixels = []
-    for y in range(height):
-        row = data[offset + y * bytes_per_line:offset + y * bytes_per_line + width * step]
-        for x in range(width):
-            v = int.from_bytes(row[x * step:(x + 1) * step], order)
-            pixels.append((channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask)))
-    return Image(width, height, pixels)
+    """An XWD dump as an image whose pixels are read where they are looked at."""
+    return XwdImage(data)
 
 
 def xwd_pixel(data, x, y):
-    """One pixel of an XWD dump as read_xwd reads it, without decoding the rest."""
-    fields = struct.unpack(">25I", data[:100])
-    header_size, byte_order = fields[0], fields[7]
-    bits_per_pixel, bytes_per_line = fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14:17]
-    step = bits_per_pixel // 8
-    start = header_size + 12 * fields[19] + y * bytes_per_line + x * step
-    v = int.from_bytes(data[start:start + step], "little" if byte_order == 0 else "big")
-    return tuple((v & mask) >> ((mask & -mask).bit_length() - 1)
-                 for mask in (red_mask, green_mask, blue_mask))
+    """One pixel of an XWD dump, without decoding the rest."""
+    return XwdImage(data).at(x, y)
 
 
 def rgb(hex_text):

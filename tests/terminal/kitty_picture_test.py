@@ -50,7 +50,7 @@ with open(os.path.join(run_dir, "SPRTTITL.PIC"), "wb") as f:
 socket = "unix:" + os.path.join(work, "kitty.sock")
 
 
-def wait_for(condition, timeout_s=30):
+def wait_for(condition, timeout_s=60):
     end = time.monotonic() + timeout_s
     while time.monotonic() < end:
         result = condition()
@@ -77,7 +77,7 @@ def window_id():
 
 def shot(window):
     dump = subprocess.run(["xwd", "-id", window, "-silent"], env=env, capture_output=True)
-    return read_xwd(dump.stdout) if dump.returncode == 0 else None
+    return read_xwd(dump.stdout) if dump.returncode == 0 and dump.stdout else None
 
 
 def near(a, b):  # the cells' colours may be a step off the display's own
@@ -85,30 +85,67 @@ def near(a, b):  # the cells' colours may be a step off the display's own
 
 
 def box_of(image, colour):
-    """The bounding box (left, top, right, bottom) of the pixels of `colour`, or None."""
-    xs, ys = [], []
-    for y in range(image.height):
-        row = [x for x in range(image.width) if near(image.at(x, y), colour)]
-        if row:
-            xs += (row[0], row[-1])
-            ys.append(y)
-    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if ys else None
+    """The box (left, top, right, bottom) of `colour` where the middle row and the middle
+    column cross it, or None where either misses it."""
+    xs = [x for x, pixel in enumerate(image.row(image.height // 2)) if near(pixel, colour)]
+    ys = [y for y, pixel in enumerate(image.column(image.width // 2)) if near(pixel, colour)]
+    return (xs[0], ys[0], xs[-1] + 1, ys[-1] + 1) if xs and ys else None
 
 
-def settled_box(window, colour, accept=lambda image, box: True):
-    """The box of `colour` once two shots half a second apart agree on it and `accept`
-    takes it."""
-    def still():
-        first = shot(window)
+def edge_faults(image, box, colour, step=8):
+    """Where the box's edges do not hold: the pixels every `step` along each edge, just
+    inside it (which must be `colour`) and just outside it (which must not, where the image
+    goes on). Returns a few of the faults as text, none when the edges hold."""
+    left, top, right, bottom = box
+    samples = []
+    for x in range(left, right, step):
+        samples += [((x, top), True), ((x, bottom - 1), True),
+                    ((x, top - 1), False), ((x, bottom), False)]
+    for y in range(top, bottom, step):
+        samples += [((left, y), True), ((right - 1, y), True),
+                    ((left - 1, y), False), ((right, y), False)]
+    faults = [f"{point} is {image.at(*point)}" for point, inside in samples
+              if 0 <= point[0] < image.width and 0 <= point[1] < image.height and
+              near(image.at(*point), colour) != inside]
+    return faults[:4]
+
+
+class Looks:
+    """The window's box of one colour, looked for until two looks half a second apart agree
+    on it and its edges hold; `seen` says what the last look found."""
+
+    def __init__(self, window, colour, accept=lambda image, box: ""):
+        self.window, self.colour, self.accept = window, colour, accept
+        self.seen = "no look yet"
+        self.started = time.monotonic()
+
+    def box(self):
+        first = shot(self.window)
         if first is None:
+            self.seen = "xwd could not read the window"
             return None
-        box = box_of(first, colour)
-        if not box or not accept(first, box):
+        box = box_of(first, self.colour)
+        if box is None:
+            self.seen = (f"no {self.colour} through the middle of the window's "
+                         f"{first.width} x {first.height} pixels")
+            return None
+        faults = edge_faults(first, box, self.colour) or self.accept(first, box)
+        if faults:
+            self.seen = f"the box {box}, not yet the picture's: {faults}"
             return None
         time.sleep(0.5)
-        again = shot(window)
-        return (first, box) if again is not None and box_of(again, colour) == box else None
-    return wait_for(still)
+        again = shot(self.window)
+        again_box = box_of(again, self.colour) if again is not None else None
+        if again_box != box:
+            self.seen = f"the box {box}, and {again_box} half a second later"
+            return None
+        return first, box
+
+    def settled(self):
+        found = wait_for(self.box)
+        if not found:
+            self.seen += f" (after {time.monotonic() - self.started:.1f} s)"
+        return found
 
 
 def half_blocks_box(image):
@@ -144,9 +181,15 @@ try:
     window = wait_for(window_id)
     # The half blocks show first and stay until the image is in (a while on a loaded
     # machine): the picture is the white box once it is other than theirs.
-    title = settled_box(window, WHITE,
-                        lambda image, box: box != half_blocks_box(image)) if window else None
-    check("the title picture shows", title is not None)
+    def not_the_half_blocks(image, box):
+        blocks = half_blocks_box(image)
+        return [f"that of the half blocks {blocks}"] if box == blocks else []
+    looks = Looks(window, WHITE, not_the_half_blocks) if window else None
+    title = looks.settled() if looks else None
+    check("the title picture shows", title is not None,
+          "no kitty window found" if not looks else
+          f"wanted a white box with whole edges, other than the half blocks', the same in two "
+          f"looks half a second apart; the last look: {looks.seen}")
     if title:
         image, (left, top, right, bottom) = title
         width, height = right - left, bottom - top
@@ -161,28 +204,37 @@ try:
         check("it is centred", abs(left - (image.width - right)) <= 2 and
               abs(top - (image.height - bottom)) <= 2, f"({left}, {top}) to ({right}, {bottom})")
         if height < image.height - 2:
-            check("the border colour is above and below it",
-                  near(image.at(image.width // 2, top // 2), BLUE) and
-                  near(image.at(image.width // 2, (bottom + image.height) // 2), BLUE),
-                  f"{image.at(image.width // 2, top // 2)}")
+            points = [(image.width // 2, top // 2),
+                      (image.width // 2, (bottom + image.height) // 2)]
+            where = "above and below it"
         else:
-            check("the border colour is left and right of it",
-                  near(image.at(left // 2, image.height // 2), BLUE) and
-                  near(image.at((right + image.width) // 2, image.height // 2), BLUE),
-                  f"{image.at(left // 2, image.height // 2)}")
+            points = [(left // 2, image.height // 2),
+                      ((right + image.width) // 2, image.height // 2)]
+            where = "left and right of it"
+        colours = [image.at(*point) for point in points]
+        check(f"the border colour is {where}", all(near(c, BLUE) for c in colours),
+              f"at {points[0]} and {points[1]}: {colours[0]} and {colours[1]}, wanted {BLUE}")
 
     # A key: the species menu, as text, and no picture left over it.
     remote("send-text", " ")
     menu = wait_for(lambda: "30" in (remote("get-text") or "") and
                     "▀" not in (remote("get-text") or ""))
-    check("the species menu is text after a key", bool(menu), (remote("get-text") or "")[:200])
+    check("the species menu is text after a key", bool(menu),
+          "wanted its \"30\" and no half block; the text: " + (remote("get-text") or "")[:200])
     if window and menu:
-        after = settled_box(window, BLUE)
+        looks = Looks(window, BLUE)
+        after = looks.settled()
         shown = after[0] if after else None
-        whites = sum(1 for y in range(0, shown.height, 4) for x in range(0, shown.width, 4)
-                     if shown.at(x, y) == WHITE) if shown else -1
-        total = (shown.width // 4 + 1) * (shown.height // 4 + 1) if shown else 1
-        check("the picture is gone", 0 <= whites < total // 4, f"{whites} of {total} white")
+        # A scaled-down look: every eighth pixel of every eighth row. The menu's text is
+        # white too, on far less than a quarter of the window.
+        grid = [(x, y) for y in range(0, shown.height, 8) for x in range(0, shown.width, 8)] \
+            if shown else []
+        whites = [point for point in grid if shown.at(*point) == WHITE]
+        where = (f"from {min(whites)} to {max(whites)}" if whites else "")
+        check("the picture is gone", shown is not None and len(whites) < len(grid) // 4,
+              f"the window never settled: {looks.seen}" if shown is None else
+              f"{len(whites)} of {len(grid)} sampled pixels white {where}, wanted under a "
+              f"quarter")
 finally:
     kitty.kill()
     kitty.wait()

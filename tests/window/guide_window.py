@@ -36,8 +36,8 @@ class Window:
         self.id = None
 
     def find(self, timeout_s=10):
-        end = time.time() + timeout_s
-        while time.time() < end:
+        end = time.monotonic() + timeout_s
+        while time.monotonic() < end:
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^RIVUK$"],
                                    env=self.env, capture_output=True, text=True).stdout.split()
             if found:
@@ -93,17 +93,38 @@ def blended_with_neighbour(shown, expected, i):
     return False
 
 
+class Mismatches(int):
+    """How many of the picture's pixels differ from those wanted, with where the first is
+    and its colours, shown and wanted, as the text of a failure."""
+
+    def __new__(cls, count, detail=""):
+        made = super().__new__(cls, count)
+        made.detail = detail
+        return made
+
+    def __str__(self):
+        return f"{int(self)} of {320 * 200} pixels differ{self.detail}"
+
+
+def mismatches(image, expected, narrow_columns=False):
+    if image is None:
+        return Mismatches(320 * 200, " (xwd could not read the window)")
+    shown = picture_pixels(image)
+    wrong = [i for i in range(320 * 200) if shown[i] != expected[i] and
+             not (narrow_columns and blended_with_neighbour(shown, expected, i))]
+    if not wrong:
+        return Mismatches(0)
+    first = wrong[0]
+    return Mismatches(len(wrong), f", the first at picture pixel ({first % 320}, "
+                      f"{first // 320}): shown {shown[first]}, wanted {expected[first]}")
+
+
 def wait_for_screen(window, expected, timeout_s=15, narrow_columns=False):
     """Waits until the window shows `expected`; returns the last grab and its mismatches."""
-    end = time.time() + timeout_s
+    end = time.monotonic() + timeout_s
     while True:
         image = window.grab()
-        mismatches = 320 * 200
-        if image is not None:
-            shown = picture_pixels(image)
-            mismatches = sum(shown[i] != expected[i] and
-                             not (narrow_columns and blended_with_neighbour(shown, expected, i))
-                             for i in range(320 * 200))
-        if mismatches == 0 or time.time() > end:
-            return image, mismatches
+        wrong = mismatches(image, expected, narrow_columns)
+        if wrong == 0 or time.monotonic() > end:
+            return image, wrong
         time.sleep(0.1)

@@ -217,11 +217,13 @@ def sigterm_at_seeded_moments(work, server, display):
         if window and round % 2 == 1:
             subprocess.run(["xdotool", "key", "--window", window, "space"], env=env)
         time.sleep(moments.uniform(0.0, 0.25))
-        guide.send_signal(signal.SIGTERM)
         sent = time.monotonic()
+        guide.send_signal(signal.SIGTERM)
         status, err = ended(guide, timeout_s=5)
-        if window is None or status != 128 + signal.SIGTERM or time.monotonic() - sent > 2:
-            late.append((round, window, status, err))
+        took = time.monotonic() - sent
+        if window is None or status != 128 + signal.SIGTERM or took > 2:
+            late.append(f"round {round}: window {window}, status {status} after {took:.2f} s "
+                        f"(wanted 143 within 2 s), standard error {err!r}")
     check("SIGTERM at seeded moments of an idle wait ends the window at once, status 143",
           not late, late)
 
@@ -245,12 +247,13 @@ def sigterm_while_a_long_file_is_read(work, server, display):
     reading = bytes_read(guide.pid)
     check("a 2 GB TIMEOUT.DAT in the window: the reading is under way", reading >= 100 << 20,
           f"{reading} bytes read")
-    guide.send_signal(signal.SIGTERM)
     sent = time.monotonic()
+    guide.send_signal(signal.SIGTERM)
     status, err = ended(guide)
     took = time.monotonic() - sent
     check("... SIGTERM ends it within 4 s with status 143",
-          status == 128 + signal.SIGTERM and took <= 4, (status, f"{took:.2f} s", err))
+          status == 128 + signal.SIGTERM and took <= 4,
+          f"status {status} after {took:.2f} s from the signal; standard error {err!r}")
 
 
 def break_key_while_a_long_file_is_read(work, server, display):
@@ -266,12 +269,12 @@ def break_key_while_a_long_file_is_read(work, server, display):
     reading = bytes_read(guide.pid)
     check("a 2 GB TIMEOUT.DAT in the window, Ctrl+Pause: the reading is under way",
           window is not None and reading >= 100 << 20, f"{reading} bytes read")
+    sent = time.monotonic()
     if window:
         # xdotool's own BadWindow, once the guide has ended before its key's release, is no
         # concern here.
         subprocess.run(["xdotool", "key", "--window", window, "ctrl+Pause"], env=env,
                        stderr=subprocess.DEVNULL)
-    sent = time.monotonic()
     try:
         out, _ = guide.communicate(timeout=10)
     except subprocess.TimeoutExpired:
@@ -280,7 +283,8 @@ def break_key_while_a_long_file_is_read(work, server, display):
     took = time.monotonic() - sent
     status = guide.returncode
     check("... the break ends it within 2 s with status 0, *Break* on standard output",
-          status == 0 and took <= 2 and b"*Break*" in out, (status, f"{took:.2f} s", out))
+          status == 0 and took <= 2 and b"*Break*" in out,
+          f"status {status} after {took:.2f} s from the key; standard output {out!r}")
 
 
 def report_without_prompt(work, server, display):

@@ -86,37 +86,49 @@ try:
     window = Window(env)
     if check("the window opens full screen", window.find()):
         image, wrong = wait_for_screen(window, expected_pixels(""))
-        check("the title picture, pixel for pixel", wrong == 0, f"{wrong} pixels differ")
-        check("the border band around it is the blue background", image.at(2, 2) == BLUE)
+        check("the title picture, pixel for pixel", wrong == 0, str(wrong))
+        check("the border band around it is the blue background", image.at(2, 2) == BLUE,
+              f"at (2, 2): {image.at(2, 2)}, wanted {BLUE}")
 
         window.keys("space")
         image, wrong = wait_for_screen(window, expected_pixels("space"))
-        check("the species menu in its colours at its places", wrong == 0, f"{wrong} differ")
+        check("the species menu in its colours at its places", wrong == 0, str(wrong))
         x0, y0, width, scale = picture_rect(image.width, image.height)
         band = colours_in(image, x0, y0, x0 + width, y0 + 32 * scale)
         body = colours_in(image, x0, y0 + 40 * scale, x0 + width, y0 + 48 * scale)
-        check("its header band is yellow on cyan", CYAN in band and YELLOW in band)
-        check("its list is bright white on blue", BLUE in body and WHITE in body)
-        check("the border is blue", image.at(2, image.height // 2) == BLUE)
+        check("its header band is yellow on cyan", CYAN in band and YELLOW in band,
+              f"its colours: {sorted(band)}")
+        check("its list is bright white on blue", BLUE in body and WHITE in body,
+              f"its colours: {sorted(body)}")
+        check("the border is blue", image.at(2, image.height // 2) == BLUE,
+              f"at (2, {image.height // 2}): {image.at(2, image.height // 2)}")
 
         window.keys("7", "Return")
         image, wrong = wait_for_screen(window, expected_pixels("space 7 enter"))
-        check("the category menu of CHANNEL BASS", wrong == 0, f"{wrong} pixels differ")
+        check("the category menu of CHANNEL BASS", wrong == 0, str(wrong))
 
         # Alt+Enter makes it a window, and is no key for the guide: 1 still chooses.
         window.keys("alt+Return")
-        time.sleep(0.5)
+        end = time.monotonic() + 10
         image = window.grab()
+        while time.monotonic() < end and (image is None or
+                                          (image.width, image.height) != (585, 440)):
+            time.sleep(0.05)
+            image = window.grab()
         check("Alt+Enter makes it a 585 x 440 window", image is not None and
-              (image.width, image.height) == (585, 440))
+              (image.width, image.height) == (585, 440),
+              "no window" if image is None else f"{image.width} x {image.height} after 10 s")
         window.keys("1")
         image, wrong = wait_for_screen(window, expected_pixels("space 7 enter 1"),
                                        narrow_columns=True)
-        check("then 1 leads to the bait screen, drawn in the window", wrong == 0, f"{wrong} pixels differ")
+        check("then 1 leads to the bait screen, drawn in the window", wrong == 0,
+              str(wrong))
 
         guide.send_signal(signal.SIGTERM)
+        status = ended(guide)
         check("SIGTERM ends the guide at once with exit code 143 (128 + 15), no key awaited",
-              ended(guide) == 128 + signal.SIGTERM)
+              status == 128 + signal.SIGTERM,
+              "still running after 15 s" if status is None else f"exit status {status}")
     else:
         guide.kill()
         guide.wait()
@@ -134,14 +146,17 @@ try:
         window.keys("ctrl+Pause")
         image, wrong = wait_for_screen(window, expected_pixels("ctrl+break"))
         check("Ctrl+Pause writes *Break* and the prompt over the picture", wrong == 0,
-              f"{wrong} pixels differ")
+              str(wrong))
         # Keys typed during the pause before the prompt are dropped: the key goes again until
         # the program ends.
         for _ in range(100):
             window.keys("x")
             if ended(guide, 0.2, kill=False) is not None:
                 break
-        check("a key at the prompt ends the program with exit code 0", ended(guide) == 0)
+        status = ended(guide)
+        check("a key at the prompt ends the program with exit code 0", status == 0,
+              "still running after 100 keys and 15 s" if status is None else
+              f"exit status {status}")
     else:
         check("the window opens again", False)
         guide.kill()

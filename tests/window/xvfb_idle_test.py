@@ -1,7 +1,9 @@
 """The idle limits in a real window under Xvfb, where the guide sleeps through its polls: with
-TIMEOUT.DAT at 300, the species menu left alone gives way to the title picture, neither at once
-nor never; a key typed meanwhile keeps it; and a guide stopped (SIGSTOP) longer than a second
-and continued counts its limit afresh instead of giving way at once. The window is looked at
+TIMEOUT.DAT at 1000, the species menu left alone gives way to the title picture, not before a
+second from the key and not never; keys typed meanwhile keep it; and a guide stopped
+(SIGSTOP) longer than a second and continued counts its limit afresh instead of giving way at
+once. Every time is counted from the cause (the key sent, the signal sent), so that a loaded
+machine can only lengthen it. The window is looked at
 with xwd. Skips (exit 77) where Xvfb, xdotool or xwd are missing.
 Usage: xvfb_idle_test.py RIVUK DATA_DIR"""
 
@@ -99,27 +101,48 @@ def with_server(scenario):
     return run
 
 
+LIMIT_S = 1.0  # TIMEOUT.DAT at 1000: a second at 1000 polls a second
+# What an idle wait may fall short of its limit: the part of a poll's millisecond that had
+# passed when the key came.
+SLACK_S = 0.01
+
+
 def menu_gives_way(work, display):
-    guide = Guide(work, display, 300)
+    guide = Guide(work, display, 1000)
     try:
         if not check("the window opens", guide.id is not None):
             return
         title = guide.settled()
+        # Each clock starts before the key is sent: the guide's wait cannot start earlier.
+        pressed = time.monotonic()
         guide.key("space")
         shown = guide.until(lambda look: look != title, 5)
-        back = guide.until(lambda look: look == title, 5) if shown else None
-        check("TIMEOUT.DAT at 300: the species menu left alone gives way to the title picture",
-              back is not None)
+        back = guide.until(lambda look: look == title, 10) if shown else None
+        check("TIMEOUT.DAT at 1000: the species menu left alone gives way to the title picture",
+              back is not None,
+              "the species menu never showed within 5 s of the key" if not shown else
+              "the title picture did not come back within 10 s of the species menu")
         if back:
-            # 0.3 s at 1000 polls a second; a look at the window takes some milliseconds.
-            check("... not at once", back - shown >= 0.2, f"{back - shown:.3f} s")
-        # A key on the menu (a digit, typed blind) starts its wait again.
+            check("... not before its limit, counted from the key", back - pressed >=
+                  LIMIT_S - SLACK_S, f"{back - pressed:.3f} s from the key to the title seen, "
+                  f"wanted at least {LIMIT_S - SLACK_S:.2f} s")
+        # Keys typed meanwhile (digits, typed blind) start its wait again: the title must not
+        # show within the limit of the key before, counted from when that key was with the X
+        # server.
         guide.key("space")
         guide.until(lambda look: look != title, 5)
+        delivered = time.monotonic()
+        early = []
         for _ in range(4):
-            time.sleep(0.2)
+            end = time.monotonic() + 0.2
+            while time.monotonic() < end:
+                if guide.look() == title and time.monotonic() < delivered + LIMIT_S - SLACK_S:
+                    early.append(round(time.monotonic() - delivered, 3))
             guide.key("7")
-        check("... and typing keeps it there", guide.look() != title)
+            delivered = time.monotonic()
+        check("... and typing keeps it there", not early,
+              f"the title picture was seen {early} s after a key was sent, wanted none "
+              f"within {LIMIT_S - SLACK_S:.2f} s")
     finally:
         guide.stop()
 
@@ -135,12 +158,14 @@ def continued_counts_afresh(work, display):
         time.sleep(0.3)
         guide.process.send_signal(signal.SIGSTOP)
         time.sleep(2.0)
-        guide.process.send_signal(signal.SIGCONT)
         continued = time.monotonic()
-        back = guide.until(lambda look: look == title, 5)
+        guide.process.send_signal(signal.SIGCONT)
+        back = guide.until(lambda look: look == title, 10)
         check("stopped 2 s on the species menu and continued: it gives way afresh, not at once",
-              back is not None and back - continued >= 1.0,
-              "never" if back is None else f"after {back - continued:.3f} s")
+              back is not None and back - continued >= 1.5 - SLACK_S,
+              "the title picture did not come back within 10 s" if back is None else
+              f"{back - continued:.3f} s from the continuation to the title seen, wanted at "
+              f"least {1.5 - SLACK_S:.2f} s (TIMEOUT.DAT at 1500)")
     finally:
         guide.stop()
 

@@ -33,12 +33,31 @@ rivuk, data = (os.path.abspath(a) for a in sys.argv[1:3])
 check = Checks()
 
 
-def until(test, seconds):
-    end = time.monotonic() + seconds
+def until(test, end):
+    """Whether `test` held before the monotonic time `end`."""
     while not test():
         if time.monotonic() > end:
             return False
     return True
+
+
+def next_screen(pixels, before, seconds=10):
+    """The screen once it differs from `before` and has then stayed the same a while: a
+    loaded machine may take longer than that while to draw the screen a key brings."""
+    until(lambda: pixels.grab(None, *SCREEN) != before, time.monotonic() + seconds)
+    return pixels.settled(*SCREEN)
+
+
+def answered(pixels, window, keys, point, colour):
+    """Types `keys` and waits at most ANSWER_S from before the first was sent for the pixel
+    at `point` to turn `colour`; returns what is wrong, or None."""
+    sent = time.monotonic()
+    for key in keys:
+        pixels.key(key, window)
+    if until(lambda: pixels.pixel(*point) == colour, sent + ANSWER_S):
+        return None
+    return (f"{' '.join(keys)}: {time.monotonic() - sent:.2f} s after the key, the pixel at "
+            f"{point} is {pixels.pixel(*point)}, wanted {colour}")
 
 
 def last_difference(before, after):
@@ -66,28 +85,28 @@ def run(work, display, pixels):
             window = int(found[-1]) if found else None
         if not check("the window shows", window is not None):
             return
-        time.sleep(0.5)
+        # The title, once it has shown: a key typed before the guide reads keys is not one
+        # this test is about.
+        title = next_screen(pixels, None)
         pixels.key("space", window)
-        menu = pixels.settled(*SCREEN)
+        menu = next_screen(pixels, title)
         pixels.key("7", window)
         pixels.key("Return", window)
-        category = pixels.settled(*SCREEN)
+        category = next_screen(pixels, menu)
         to_category, to_menu = last_difference(menu, category), last_difference(category, menu)
-        if not check("the species menu and the category menu differ", to_category and to_menu):
+        if not check("the species menu and the category menu differ", to_category and to_menu,
+                     "no sampled pixel differs between the screens seen after space and after "
+                     "7 Enter"):
             return
-        pixels.key("4", window)
-        check("4 brings the species menu", until(lambda: pixels.pixel(*to_menu[0]) == to_menu[1],
-                                                 ANSWER_S))
+        wrong = answered(pixels, window, ["4"], *to_menu)
+        check("4 brings the species menu", wrong is None, wrong)
         unanswered = []
         for round_ in range(ROUNDS):
-            pixels.key("7", window)
-            pixels.key("Return", window)
-            if not until(lambda: pixels.pixel(*to_category[0]) == to_category[1], ANSWER_S):
-                unanswered.append(f"7 Enter in round {round_ + 1}")
-                break
-            pixels.key("4", window)  # the moment the category menu shows
-            if not until(lambda: pixels.pixel(*to_menu[0]) == to_menu[1], ANSWER_S):
-                unanswered.append(f"4 in round {round_ + 1}")
+            # Each key the moment the screen before it shows.
+            wrong = answered(pixels, window, ["7", "Return"], *to_category) or \
+                answered(pixels, window, ["4"], *to_menu)
+            if wrong:
+                unanswered.append(f"round {round_ + 1}: {wrong}")
                 break
         check(f"every key of {ROUNDS} rounds is answered within {ANSWER_S:.0f} s", not unanswered,
               f"unanswered: {unanswered}")

@@ -41,7 +41,7 @@ def ended(process, timeout_s):
 def visit(window, how, narrow):
     """The walk of a visit by clicks alone; returns False when a screen did not come."""
     image, wrong = wait_for_screen(window, expected_pixels(screenshot, work, ""))
-    if not check(f"{how}: the title picture", wrong == 0, f"{wrong} pixels differ"):
+    if not check(f"{how}: the title picture", wrong == 0, str(wrong)):
         return False
     width, height = image.width, image.height
     x0, _, _, _ = picture_rect(width, height)
@@ -53,7 +53,7 @@ def visit(window, how, narrow):
     def reaches(name, keys):
         _, wrong = wait_for_screen(window, expected_pixels(screenshot, work, keys),
                                    narrow_columns=narrow)
-        return check(f"{how}: {name}", wrong == 0, f"{wrong} pixels differ")
+        return check(f"{how}: {name}", wrong == 0, str(wrong))
 
     # On the title a click on the band does nothing; a click on the picture is one blank,
     # whatever is under it (here where label 7 is drawn next): the 1 2 Enter typed after it
