@@ -69,7 +69,6 @@ class MemoryDataFiles final : public DataFiles {
  public:
   void put(const std::string& name, std::vector<std::uint8_t> bytes);
   void put(const std::string& name, std::string_view text);
-  void remove(const std::string& name) { files_.erase(name); }
   OpenedFile openFile(const std::string& name, ReadCheck beforeRead) override;
 
  private:
