@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/executable_path.h"
@@ -74,6 +75,13 @@ std::vector<std::string> shippedDataCandidates() {
   }
   candidates.emplace_back(RIVUK_SHIPPED_DATA_INSTALLED);
   return candidates;
+}
+
+void explainDataFile(const ProgramEnding& ending) {
+  char folder[4096];
+  if (::getcwd(folder, sizeof folder) == nullptr) return;
+  const auto hint = dataFileHint(ending, folder, shippedDataFolder(shippedDataCandidates()));
+  if (hint) std::fprintf(stderr, "%s\n", hint->c_str());
 }
 
 }  // namespace rivuk

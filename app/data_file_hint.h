@@ -26,4 +26,8 @@ std::string shippedDataFolder(const std::vector<std::string>& candidates);
 // prefix's folder.
 std::vector<std::string> shippedDataCandidates();
 
+// With the display given back: the hint for `ending`, if any, on standard error, for the
+// folder the guide was started in.
+void explainDataFile(const ProgramEnding& ending);
+
 }  // namespace rivuk

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/data_file_hint.h"
 #include "app/display_choice.h"
 #include "app/journal_stream.h"
 #include "app/run_guide.h"
@@ -53,5 +54,5 @@ int main(int argc, char** argv) {
   }
   // Under a service manager a failure's report also goes to the journal, as one line.
   const bool journal = rivuk::isJournalStream(std::getenv("JOURNAL_STREAM"), 2);
-  return rivuk::runGuide(*choice.platform, journal ? stderr : nullptr, true);
+  return rivuk::runGuide(*choice.platform, journal ? stderr : nullptr, &rivuk::explainDataFile);
 }

@@ -1,11 +1,7 @@
 #include "app/run_guide.h"
 
-#include <unistd.h>
-
 #include <optional>
-#include <string>
 
-#include "app/data_file_hint.h"
 #include "console/console.h"
 #include "guide/guide_screens.h"
 
@@ -21,17 +17,9 @@ void logReport(std::FILE* log, const ProgramEnding& ending) {
   std::fprintf(log, "%s\n", failureReportLine(ending.code, ending.site).c_str());
   std::fflush(log);
 }
-// With the display given back: which data file was looked for where, and where the shipped
-// ones are.
-void explainDataFile(const ProgramEnding& ending) {
-  char folder[4096];
-  if (::getcwd(folder, sizeof folder) == nullptr) return;
-  const auto hint = dataFileHint(ending, folder, shippedDataFolder(shippedDataCandidates()));
-  if (hint) std::fprintf(stderr, "%s\n", hint->c_str());
-}
 }  // namespace
 
-int runGuide(Platform& platform, std::FILE* log, bool explainDataFiles) {
+int runGuide(Platform& platform, std::FILE* log, AfterEnding afterEnding) {
   Console console(platform);
   ConsoleScreens screens(console);
   GuideState state;
@@ -46,7 +34,7 @@ int runGuide(Platform& platform, std::FILE* log, bool explainDataFiles) {
     status = console.endProgram(ending);
     ended = ending;
   }
-  if (ended && explainDataFiles) explainDataFile(*ended);
+  if (ended && afterEnding != nullptr) afterEnding(*ended);
   if (platform.connectionLost()) return kConnectionLostStatus;
   if (status != 0) return status;
   const int signal = platform.endingSignal();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/failure_report.h"
 #include "platform/platform.h"
 
 namespace rivuk {
@@ -16,9 +17,9 @@ namespace rivuk {
 // `log`, when given, also takes a failure's report as one line as soon as it is made, while
 // the display shows it and its prompt waits (the journal, under a service manager).
 //
-// `explainDataFiles`: once the display is given back, a data file that was not found, not
-// readable or not a regular file is named on standard error with the folder it was looked
-// for in and where the shipped ones are (the guide itself; tools that run it leave it out).
-int runGuide(Platform& platform, std::FILE* log = nullptr, bool explainDataFiles = false);
+// `afterEnding`, when given, is told how the guide ended once the display is given back (the
+// native guide names a data file it could not read on standard error, explainDataFile).
+using AfterEnding = void (*)(const ProgramEnding& ending);
+int runGuide(Platform& platform, std::FILE* log = nullptr, AfterEnding afterEnding = nullptr);
 
 }  // namespace rivuk

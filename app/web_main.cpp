@@ -3,22 +3,13 @@
 // so that it can start the guide again. A page has no standard streams, data folders or
 // signals to look after, so nothing else of the native program's ending applies.
 
-#include "console/console.h"
-#include "guide/guide_screens.h"
+#include "app/run_guide.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_platform.h"
 
 int main() {
   const auto platform = rivuk::openWebPlatform();
-  rivuk::Console console(*platform);
-  rivuk::ConsoleScreens screens(console);
-  rivuk::GuideState state;
-  int status = 0;
-  try {
-    rivuk::startGuide(console, screens, state);
-  } catch (const rivuk::ProgramEnding& ending) {
-    status = console.endProgram(ending);
-  }
+  const int status = rivuk::runGuide(*platform);
   rivuk_web_ended(status);
   return status;
 }

@@ -50,6 +50,7 @@ class MeasuredPlatform final : public Platform {
   }
   void deliver(KeySink& keys) override { inner_.deliver(keys); }
   void discardKeys() override { inner_.discardKeys(); }
+  DataFiles& dataFiles() override { return inner_.dataFiles(); }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return false; }
   bool standardOutputIsConsole() const override { return false; }

@@ -43,9 +43,9 @@ FailureCode openFailure(int error_number) {
   return deviceFailure(error_number).value_or(FailureCode::FileNotFound);
 }
 
-FailureCode openFailure(const InputFile& file) {
-  if (file.notRegularFile()) return FailureCode::PathFileAccessError;
-  return openFailure(file.openError());
+FailureCode openFailure(const OpenedFile& file) {
+  if (file.not_regular) return FailureCode::PathFileAccessError;
+  return openFailure(file.error_number);
 }
 
 }  // namespace rivuk

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/failure_report.h"
-#include "console/input_file.h"
+#include "platform/data_files.h"
 
 namespace rivuk {
 
@@ -18,7 +18,7 @@ FailureCode openFailure(int error_number);
 
 // A data file that was not opened: what the system said, or "Path/File access error" (75)
 // when the name is not a regular file (a FIFO, a socket, a device, a directory).
-FailureCode openFailure(const InputFile& file);
+FailureCode openFailure(const OpenedFile& file);
 
 // A read that fails because of the device: 71, 72 or 57 as for opening; nullopt when the
 // error is not a device error (each reader decides what that means for its file).

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/file_failure.h"
 #include "console/graphics_screen.h"
+#include "console/input_file.h"
 #include "platform/display_state.h"
 
 namespace rivuk {
@@ -113,8 +114,8 @@ void loadMemoryImage(Console& console, const char* file_name, const FailureSite&
   std::optional<FailureCode> failure;
   {
     // A break, or an ending signal, acts between any two chunks of the picture.
-    InputFile file(file_name, [&console] { console.readingBreakCheck(); });
-    failure = file.isOpen() ? loadMemoryImage(file, screen) : openFailure(file);
+    const OpenedFile file = openDataFile(console, file_name);
+    failure = file.isOpen() ? loadMemoryImage(*file.source, screen) : openFailure(file);
   }  // closed before the ending begins
   if (failure) console.raiseFailure(*failure, site);
 }

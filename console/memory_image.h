@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/failure_report.h"
-#include "console/input_file.h"
+#include "platform/data_files.h"
 
 namespace rivuk {
 

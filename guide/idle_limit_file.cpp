@@ -267,17 +267,18 @@ OrFailure<float> readIdleLimitFrom(ByteSource& source) {
   return parser.finish();
 }
 
-OrFailure<float> readIdleLimitFile(const char* path, InputFile::ReadCheck beforeRead) {
-  InputFile file(path, std::move(beforeRead));
+OrFailure<float> readIdleLimitFile(DataFiles& files, const char* path, ReadCheck beforeRead) {
+  const OpenedFile file = files.openFile(path, std::move(beforeRead));
   if (!file.isOpen()) return openFailure(file);
-  return readIdleLimitFrom(file);
+  return readIdleLimitFrom(*file.source);
 }
 
 void readIdleLimit(Console& console, GuideState& state) {
   console.breakCheck();
   // However long the field, a break or an ending signal acts between any two chunks of it.
   const OrFailure<float> limit =
-      readIdleLimitFile(kIdleLimitFileName, [&console] { console.readingBreakCheck(); });
+      readIdleLimitFile(console.platform().dataFiles(), kIdleLimitFileName,
+                        [&console] { console.readingBreakCheck(); });
   if (const auto* failure = std::get_if<FailureCode>(&limit)) {
     console.raiseFailure(*failure, kIdleLimitFileSite);
   }

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "console/failure_report.h"
-#include "console/input_file.h"
+#include "platform/data_files.h"
 
 namespace rivuk {
 
@@ -97,9 +97,9 @@ OrFailure<std::string> readNumericField(std::string_view file_bytes);
 // The first field of `source` read as a number, in fixed memory.
 OrFailure<float> readIdleLimitFrom(ByteSource& source);
 
-// Opens the file, reads its first field as a number and closes it again; `beforeRead` runs
-// before every chunk is read.
-OrFailure<float> readIdleLimitFile(const char* path, InputFile::ReadCheck beforeRead = {});
+// Opens the file in `files`, reads its first field as a number and closes it again;
+// `beforeRead` runs before every chunk is read.
+OrFailure<float> readIdleLimitFile(DataFiles& files, const char* path, ReadCheck beforeRead = {});
 
 // Reads "TIMEOUT.DAT" into state.idleLimit; a failure ends the program at the idle-limit
 // file's site.

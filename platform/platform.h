@@ -1,13 +1,14 @@
 #pragma once
 // The one seam between the console model and the host. A back-end turns host key events
-// into PC keystrokes, presents the display state, and paces the keyboard polls. It never
-// decides what is on the screen.
+// into PC keystrokes, presents the display state, paces the keyboard polls and opens the
+// data files. It never decides what is on the screen.
 
 #include <chrono>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
+#include "platform/data_files.h"
 #include "platform/display_state.h"
 #include "platform/keystroke.h"
 
@@ -67,6 +68,10 @@ class Platform {
     (void)display;
     (void)intercept;
   }
+
+  // Where the guide's data files come from: the folder it was started in, the page's server,
+  // or memory.
+  virtual DataFiles& dataFiles() = 0;
 
   // Whether the host display can show the 320 x 200 colour graphics screen.
   virtual bool canShowGraphics() const = 0;

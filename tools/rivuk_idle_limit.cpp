@@ -32,6 +32,7 @@
 #include "console/failure_report.h"
 #include "guide/idle_limit_file.h"
 #include "guide/idle_wait.h"
+#include "platform/host/folder_files.h"
 #include "platform/pacer.h"
 #include "platform/platform.h"
 
@@ -268,7 +269,8 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr) path = rivuk::kIdleLimitFileName;
-  const rivuk::OrFailure<float> limit = rivuk::readIdleLimitFile(path);
+  rivuk::FolderFiles files;
+  const rivuk::OrFailure<float> limit = rivuk::readIdleLimitFile(files, path);
   if (const auto* failure = std::get_if<rivuk::FailureCode>(&limit)) {
     const std::string report =
         reportLines(rivuk::failureReport(*failure, rivuk::kIdleLimitFileSite));

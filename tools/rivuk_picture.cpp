@@ -23,6 +23,7 @@
 #include "console/graphics_screen.h"
 #include "console/memory_image.h"
 #include "platform/display_state.h"
+#include "platform/host/folder_files.h"
 #include "tools/picture/output_file.h"
 #include "tools/picture/picture_codec.h"
 #include "tools/picture/png_file.h"
@@ -62,11 +63,11 @@ int toImage(const std::string& in, const std::string& out, const Palette& palett
 }
 
 int toPng(const std::string& in, const std::string& out, const Palette& palette) {
-  InputFile file(in.c_str());
+  const OpenedFile file = openRegularFile(in);
   if (!file.isOpen()) return fail(in + ": " + std::string(failureMessage(openFailure(file))));
   DisplayState display;
   GraphicsScreen screen(display);
-  if (const auto failure = loadMemoryImage(file, screen)) {
+  if (const auto failure = loadMemoryImage(*file.source, screen)) {
     if (*failure != FailureCode::BadFileMode) {
       return fail(in + ": " + std::string(failureMessage(*failure)));
     }

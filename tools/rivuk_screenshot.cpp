@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "app/command_line.h"
+#include "app/data_file_hint.h"
 #include "app/standard_streams.h"
 #include "app/run_guide.h"
 #include "platform/headless/headless_platform.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   // is a real use, so it is no failure here, but a data file the guide could not read is
   // named on standard error as the guide names it, so that a missing one is not missed.
   HeadlessPlatform platform(script->keys, script->endPoll);
-  runGuide(platform, nullptr, true);
+  runGuide(platform, nullptr, &explainDataFile);
 
   const DisplayState& display = platform.finalDisplay();
   const Frame frame = options.border ? renderScreen(display, options.phase)

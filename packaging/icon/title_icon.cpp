@@ -6,9 +6,9 @@
 #include "console/failure_report.h"
 #include "console/file_failure.h"
 #include "console/graphics_screen.h"
-#include "console/input_file.h"
 #include "console/memory_image.h"
 #include "platform/display_state.h"
+#include "platform/host/folder_files.h"
 
 namespace rivuk::icon {
 
@@ -31,14 +31,14 @@ RgbImage titleIcon(const RgbImage& picture, int size, Rgb background) {
 }
 
 std::optional<RgbImage> loadTitlePicture(const std::string& path, std::string& error) {
-  InputFile file(path.c_str());
+  const OpenedFile file = openRegularFile(path);
   if (!file.isOpen()) {
-    error = path + ": " + std::string(failureMessage(openFailure(file.openError())));
+    error = path + ": " + std::string(failureMessage(openFailure(file.error_number)));
     return std::nullopt;
   }
   DisplayState display;
   GraphicsScreen screen(display);
-  if (const auto failure = loadMemoryImage(file, screen)) {
+  if (const auto failure = loadMemoryImage(*file.source, screen)) {
     error = path + ": " + std::string(failureMessage(*failure));
     return std::nullopt;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/folder_files.h"
 #include "platform/output_spill.h"
 #include "platform/platform.h"
 
@@ -28,6 +29,7 @@ class HeadlessPlatform final : public Platform {
                   std::uint64_t maxPolls) override;
   void deliver(KeySink& keys) override;
   void discardKeys() override { arrived_.clear(); }
+  DataFiles& dataFiles() override { return *files_; }
   bool canShowGraphics() const override { return graphics_; }
   bool standardInputIsConsole() const override { return stdinConsole_; }
   bool standardOutputIsConsole() const override { return stdoutConsole_; }
@@ -41,6 +43,9 @@ class HeadlessPlatform final : public Platform {
   void setStandardInputIsConsole(bool value) { stdinConsole_ = value; }
   void setStandardOutputIsConsole(bool value) { stdoutConsole_ = value; }
   void setConsoleClosed(bool value) { closed_ = value; }
+  // The data files come from `files` (in memory, say) in place of the working folder; they
+  // must outlive the run.
+  void serveFiles(DataFiles& files) { files_ = &files; }
   // Whether redirected output also goes to the process's own standard output (the program
   // run headless); it is always recorded.
   void setForwardStandardOutput(bool value) { forwardStdout_ = value; }
@@ -70,6 +75,8 @@ class HeadlessPlatform final : public Platform {
   std::vector<ScriptedKey> script_;
   std::size_t next_ = 0;
   std::vector<InputEvent> arrived_;  // what the last poll brought, for the queue
+  FolderFiles folder_;
+  DataFiles* files_ = &folder_;
   std::uint64_t lastPoll_;
   std::uint64_t polls_ = 0;
   std::chrono::milliseconds paused_{0};

@@ -14,6 +14,7 @@
 
 #include "platform/busy_look.h"
 #include "platform/ending_rule.h"
+#include "platform/host/folder_files.h"
 #include "platform/host/standard_output.h"
 #include "platform/host/wait_span.h"
 #include "platform/poll_sleeper.h"
@@ -51,6 +52,7 @@ class TerminalPlatform final : public Platform {
   void deliver(KeySink& keys) override { input_.deliver(keys); }
   void discardKeys() override { input_.discard(); }
   void lookForBreak(const DisplayState& display, KeyIntercept& intercept) override;
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return colors_; }
   bool standardInputIsConsole() const override { return ::isatty(STDIN_FILENO) == 1; }
   bool standardOutputIsConsole() const override { return ::isatty(STDOUT_FILENO) == 1; }
@@ -98,6 +100,7 @@ class TerminalPlatform final : public Platform {
   // terminal is given back, since standard error is most often the terminal itself.
   StandardOutput standardOutput_{kEndingWriteLimit, StandardOutput::Spill::AfterRestore};
   bool restored_ = false;
+  FolderFiles files_;
 };
 
 // What the sleeping poll needs of the terminal for one turn: its sleep reads the input as it

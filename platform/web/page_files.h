@@ -1,7 +1,7 @@
 #pragma once
 // The data files of the web display come from the page's own folder: every time the guide
-// opens one by its plain name, it is fetched anew into the in-memory file system, and the
-// file is opened there, so that a changed file on the server counts from the next title on.
+// opens one by its plain name, it is fetched anew and read from memory, so that a changed
+// file on the server counts from the next title on.
 
 #include <cstdint>
 

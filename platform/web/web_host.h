@@ -51,8 +51,11 @@ void rivuk_web_present(const void* pixels, int columns, int height, int scale,
 // The screen's rows as UTF-8 text, one a line, and what a screen reader hears of it (see
 // spokenText); `picture` when the title picture is shown.
 void rivuk_web_show_text(const char* rows, const char* spoken, int picture);
-// Reads a file of the page's folder into the file system: 200, the answer's status, or 0.
-int rivuk_web_fetch_file(const char* name, std::uint32_t limit);
+// Fetches a file of the page's folder, at most `limit` bytes of it, and keeps it for
+// rivuk_web_take_fetched: 200 with its size in `size`, else the answer's status, or 0.
+int rivuk_web_fetch_file(const char* name, std::uint32_t limit, std::uint32_t* size);
+// Copies the bytes the last fetch kept into `into` (room for its size) and lets them go.
+void rivuk_web_take_fetched(void* into);
 // The guide has ended with `status`.
 void rivuk_web_ended(int status);
 }

@@ -410,25 +410,32 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Reads a data file of the page's folder into the file system, at most `limit` bytes of it,
-  // within the page's time limit (rivukFetchFile, page.js): 200 when it is there, else the
-  // answer's status, or 0 when no answer came in time.
-  rivuk_web_fetch_file__deps: ['$FS'],
-  rivuk_web_fetch_file: function(namePtr, limit) {
+  // Fetches a data file of the page's folder, at most `limit` bytes of it, within the page's
+  // time limit (rivukFetchFile, page.js), and keeps its bytes for rivuk_web_take_fetched: 200
+  // with the size at `sizePtr` when it is there, else the answer's status, or 0 when no answer
+  // came in time.
+  $rivukFetched: null,
+  rivuk_web_fetch_file__deps: ['$rivukFetched'],
+  rivuk_web_fetch_file: function(namePtr, limit, sizePtr) {
     var name = UTF8ToString(namePtr);
+    // Called again as the guide is woken, when only the wake-up's value is taken: what is
+    // kept is let go when the fetch begins, never then.
     return Asyncify.handleSleep(function(wakeUp) {
+      rivukFetched = null;
       rivukFetchFile(name, limit).then(function(got) {
         if (got.status == 200 && got.bytes) {
-          FS.writeFile(name, got.bytes);
+          rivukFetched = got.bytes.subarray(0, limit);
+          HEAPU32[sizePtr >> 2] = rivukFetched.length;
           return wakeUp(200);
-        }
-        try {
-          FS.unlink(name);
-        } catch (e) {
         }
         wakeUp(got.status == 200 ? 0 : got.status);
       });
     });
+  },
+  rivuk_web_take_fetched__deps: ['$rivukFetched'],
+  rivuk_web_take_fetched: function(into) {
+    if (rivukFetched) HEAPU8.set(rivukFetched, into);
+    rivukFetched = null;
   },
 
   // The guide has ended with `status`: the page says so and offers to start it again.

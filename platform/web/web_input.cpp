@@ -56,15 +56,10 @@ void WebInputs::take(int canvasWidth, int canvasHeight, int (*next)(WebInput*)) 
       continue;
     }
     if (const auto event = inputFor(input, canvasWidth, canvasHeight)) {
-      waiting_.push_back({*event, pageTime(input.timeMs)});
+      waiting_.push(*event, pageTime(input.timeMs));
     }
     input = WebInput{};
   }
-}
-
-std::optional<WebInputs::Clock::time_point> WebInputs::oldestArrival() const {
-  if (waiting_.empty()) return std::nullopt;
-  return waiting_.front().arrival;
 }
 
 }  // namespace rivuk

@@ -5,9 +5,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <optional>
+#include <utility>
 
+#include "platform/arrival_queue.h"
 #include "platform/keystroke.h"
 #include "platform/tap_filter.h"
 #include "platform/web/web_host.h"
@@ -19,32 +20,26 @@ namespace rivuk {
 // press was on.
 std::optional<InputEvent> inputFor(const WebInput& input, int canvasWidth, int canvasHeight);
 
+// The page's inputs waiting for the guide, in the order they came (see ArrivalQueue).
 class WebInputs {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = ArrivalQueue::Clock;
 
   // Takes every input `next` hands over (rivuk_web_take_input: what the page has kept); the
   // presses are read against a canvas of this size, the second of a double tap left out.
   void take(int canvasWidth, int canvasHeight, int (*next)(WebInput*));
 
-  std::optional<Clock::time_point> oldestArrival() const;
+  std::optional<Clock::time_point> oldestArrival() const { return waiting_.oldestArrival(); }
   std::size_t size() const { return waiting_.size(); }
   void clear() { waiting_.clear(); }
   // Moves the inputs that came by `by` to `out`, in order, at most `room` of them.
   template <typename Out>
   void takeArrivedBy(Clock::time_point by, std::size_t room, Out&& out) {
-    for (; room > 0 && !waiting_.empty() && waiting_.front().arrival <= by; --room) {
-      out(waiting_.front().event);
-      waiting_.pop_front();
-    }
+    waiting_.takeArrivedBy(by, room, std::forward<Out>(out));
   }
 
  private:
-  struct Arrived {
-    InputEvent event;
-    Clock::time_point arrival;
-  };
-  std::deque<Arrived> waiting_;
+  ArrivalQueue waiting_;
   TapFilter taps_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/key_backlog.h"
 #include "platform/poll_sleeper.h"
+#include "platform/web/page_fetch.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_input.h"
@@ -35,6 +36,7 @@ class WebPlatform final : public Platform, private PollSleeper::Host {
     inputs_.clear();
   }
 
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return true; }
@@ -98,6 +100,7 @@ class WebPlatform final : public Platform, private PollSleeper::Host {
   PollSleeper sleeper_;
   WebInputs inputs_;
   KeyBacklog backlog_;
+  PageFiles files_;
   std::uint64_t shownVersion_ = ~std::uint64_t{0};
 };
 

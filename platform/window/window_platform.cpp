@@ -12,6 +12,7 @@
 
 #include "platform/break_request.h"
 #include "platform/busy_look.h"
+#include "platform/host/folder_files.h"
 #include "platform/host/standard_output.h"
 #include "platform/key_backlog.h"
 #include "platform/cp437.h"
@@ -80,6 +81,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
     if (busyLook_.due(now)) takeKeysArrivedBy(now, intercept);
   }
 
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return !redirected(STDOUT_FILENO); }
@@ -164,6 +166,7 @@ class WindowPlatform final : public Platform, private PollSleeper::Host {
   BusyLook busyLook_;  // the keys looked at by a poll or lookForBreak
   std::vector<InputEvent> keys_;
   KeyBacklog backlog_;  // what a paste brings beyond the type-ahead queue
+  FolderFiles files_;
 };
 
 }  // namespace

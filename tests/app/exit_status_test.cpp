@@ -30,6 +30,7 @@ class EndedHost final : public Platform {
   }
   void deliver(KeySink& keys) override { host_.deliver(keys); }
   void discardKeys() override { host_.discardKeys(); }
+  DataFiles& dataFiles() override { return host_.dataFiles(); }
   bool canShowGraphics() const override { return host_.canShowGraphics(); }
   bool standardInputIsConsole() const override { return host_.standardInputIsConsole(); }
   bool standardOutputIsConsole() const override { return host_.standardOutputIsConsole(); }

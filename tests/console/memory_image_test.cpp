@@ -179,6 +179,24 @@ TEST(MemoryImage, OpenFailuresEndTheProgramAtTheSite) {
   EXPECT_EQ(platform.standardOutput(), failureReport(FailureCode::FileNotFound, kTitleScreenSite));
 }
 
+TEST(MemoryImage, TheHeadlessDisplayCanServeThePictureFromMemory) {
+  HeadlessPlatform platform({}, 10);
+  platform.setStandardOutputIsConsole(false);
+  MemoryDataFiles files;
+  files.put("SPRTTITL.PIC", imageFile(0xB800, 2, 3, {0x11, 0x22, 0x33}));
+  platform.serveFiles(files);
+  Console console(platform);
+  loadMemoryImage(console, "SPRTTITL.PIC", kTitleScreenSite);
+  EXPECT_EQ(console.display().frameBuffer[2], 0x11);
+  EXPECT_EQ(console.display().frameBuffer[4], 0x33);
+  try {
+    loadMemoryImage(console, "OTHER.PIC", kTitleScreenSite);
+    FAIL() << "a name the memory does not hold is not there";
+  } catch (const ProgramEnding& ending) {
+    EXPECT_EQ(ending.code, FailureCode::FileNotFound);
+  }
+}
+
 class PictureFileTest : public test::TempDirTest {};
 
 TEST_F(PictureFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
@@ -200,20 +218,19 @@ TEST_F(PictureFileTest, WhatIsNotARegularFileIsRefusedAtOnce) {
   }
 }
 
-TEST_F(PictureFileTest, TheReadersCheckRunsBeforeEveryChunk) {
+TEST(PictureFile, TheReadersCheckRunsBeforeEveryChunk) {
   Bytes data(16384, 0x1B);
-  const Bytes bytes = imageFile(0xB800, 0, 16384, data);
-  writeFile("SPRTTITL.PIC",
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  MemoryDataFiles files;
+  files.put("SPRTTITL.PIC", imageFile(0xB800, 0, 16384, data));
   struct Ending {};
   int checks = 0;
-  InputFile file("SPRTTITL.PIC", [&] {
+  const OpenedFile file = files.openFile("SPRTTITL.PIC", [&] {
     if (++checks == 5) throw Ending{};
   });
   ASSERT_TRUE(file.isOpen());
   DisplayState display;
   GraphicsScreen screen(display);
-  EXPECT_THROW(loadMemoryImage(file, screen), Ending);
+  EXPECT_THROW(loadMemoryImage(*file.source, screen), Ending);
   EXPECT_EQ(checks, 5);
   // The header, then three chunks of 512 bytes, are on the screen; nothing after them.
   EXPECT_EQ(display.frameBuffer[3 * 512 - 1], 0x1B);

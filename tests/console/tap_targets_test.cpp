@@ -134,6 +134,7 @@ class TapThenTyping final : public Platform {
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
   void discardKeys() override { backlog_.clear(); }
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return true; }
@@ -147,6 +148,7 @@ class TapThenTyping final : public Platform {
   std::string typed_;
   KeyBacklog backlog_;
   int turns_ = 0;
+  MemoryDataFiles files_;
 };
 
 TEST(TapTargets, TheKeysOfATapLeaveRoomForTheKeysTypedBehindIt) {

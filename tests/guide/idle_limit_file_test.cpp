@@ -19,6 +19,7 @@
 #include "platform/key_backlog.h"
 #include "platform/pc_keys.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/host/folder_files.h"
 #include "tests/support/idle_limit_cases.h"
 #include "tests/support/not_regular_files.h"
 #include "tests/support/temp_dir.h"
@@ -74,9 +75,11 @@ class FailingSource final : public ByteSource {
 
 class IdleLimitFileTest : public test::TempDirTest {
  protected:
-  // Runs the guide's reader on the headless console, the file in the working directory.
-  Read readThroughConsole() {
+  // Runs the guide's reader on the headless console, the file in the working directory or,
+  // when given, in `files`.
+  Read readThroughConsole(DataFiles* files = nullptr) {
     HeadlessPlatform platform({}, 10);
+    if (files != nullptr) platform.serveFiles(*files);
     platform.setStandardOutputIsConsole(false);
     Console console(platform);
     GuideState state;
@@ -95,9 +98,10 @@ class IdleLimitFileTest : public test::TempDirTest {
 };
 
 TEST_F(IdleLimitFileTest, EveryCaseReadsAsTheTableSays) {
+  MemoryDataFiles files;
   for (const IdleLimitCase& c : test::idleLimitCases()) {
-    writeFile(kIdleLimitFileName, c.file);
-    expectCase(c, readThroughConsole());
+    files.put(kIdleLimitFileName, c.file);
+    expectCase(c, readThroughConsole(&files));
     // The field and the number rules apart give the same.
     const auto field = readNumericField(c.file);
     if (const auto* f = std::get_if<FailureCode>(&field)) {
@@ -114,15 +118,18 @@ TEST_F(IdleLimitFileTest, FileFailures) {
   std::filesystem::create_directory(kIdleLimitFileName);
   EXPECT_EQ(readThroughConsole().failure, FailureCode::PathFileAccessError);
 
+  FolderFiles folder;
   writeFile("plain", "300");
-  EXPECT_EQ(asRead(readIdleLimitFile("plain/TIMEOUT.DAT")).failure, FailureCode::PathNotFound);
-  EXPECT_EQ(asRead(readIdleLimitFile("no-such-dir/TIMEOUT.DAT")).failure,
+  EXPECT_EQ(asRead(readIdleLimitFile(folder, "plain/TIMEOUT.DAT")).failure,
+            FailureCode::PathNotFound);
+  EXPECT_EQ(asRead(readIdleLimitFile(folder, "no-such-dir/TIMEOUT.DAT")).failure,
             FailureCode::FileNotFound);
 
   if (::geteuid() != 0) {  // root reads whatever the permissions say
     writeFile("locked", "300");
     ::chmod("locked", 0);
-    EXPECT_EQ(asRead(readIdleLimitFile("locked")).failure, FailureCode::PathFileAccessError);
+    EXPECT_EQ(asRead(readIdleLimitFile(folder, "locked")).failure,
+              FailureCode::PathFileAccessError);
   }
 }
 
@@ -204,6 +211,7 @@ class BreakTypedWhileReading final : public Platform {
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
   void discardKeys() override { backlog_.clear(); }
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return false; }
   bool standardOutputIsConsole() const override { return false; }
@@ -218,6 +226,7 @@ class BreakTypedWhileReading final : public Platform {
   int breakAt_;
   int looks_ = 0;
   KeyBacklog backlog_;
+  FolderFiles files_;
 };
 
 TEST_F(IdleLimitFileTest, ACtrlBreakTypedDuringTheReadEndsItAtTheNextChunk) {

@@ -94,6 +94,7 @@ class PasteThenBreak final : public Platform {
   }
   void deliver(KeySink& keys) override { backlog_.release(keys); }
   void discardKeys() override { backlog_.clear(); }
+  DataFiles& dataFiles() override { return files_; }
   bool canShowGraphics() const override { return true; }
   bool standardInputIsConsole() const override { return true; }
   bool standardOutputIsConsole() const override { return true; }
@@ -109,6 +110,7 @@ class PasteThenBreak final : public Platform {
   std::string later_;
   KeyBacklog backlog_;
   int turns_ = 0;
+  MemoryDataFiles files_;
 };
 
 TEST(KeyBacklog, KeysHeldWhenTheQueueIsEmptiedGoWithIt) {
