@@ -3,7 +3,10 @@
 for UEFI, SeaBIOS for BIOS) or, for arm64, the kernel and initrd taken out of the image;
 virtio-vga, a usb keyboard and tablet, no network, up to 4 processors; driven by QMP
 (screens, keys, and `quit`, which is a power cut: QEMU stops at once, with nothing flushed by
-the guest). Uses tests/kiosk/vmctl.py's QMP and screens. Standard library only."""
+the guest). The guest's first serial port, where the image's journal is copied, goes to a
+file (serial.log in the work folder unless named). With snapshot, the guest's writes go to
+a temporary overlay and the image stays as it was (several machines can boot one image). Uses tests/kiosk/vmctl.py's QMP and
+screens. Standard library only."""
 import os
 import shutil
 import subprocess
@@ -25,17 +28,20 @@ def cpus():
 class ImageVM:
     """firmware: "uefi", "bios" or ("kernel", vmlinuz, initrd, cmdline) for arm64 -M virt."""
 
-    def __init__(self, image, firmware, work_dir):
+    def __init__(self, image, firmware, work_dir, serial=None, snapshot=False):
         self.work = os.path.abspath(work_dir)
+        self.serial = os.path.abspath(serial or f"{self.work}/serial.log")
         os.makedirs(self.work, exist_ok=True)
         qmp = f"{self.work}/qmp.sock"
         if os.path.exists(qmp):
             os.unlink(qmp)
         disk = f"file={os.path.abspath(image)},if=virtio,format=raw,cache=writethrough"
+        if snapshot:
+            disk += ",snapshot=on"
         common = ["-smp", cpus(), "-m", "1024", "-drive", disk,
                   "-device", "qemu-xhci", "-device", "usb-kbd,id=kbd0", "-device", "usb-tablet",
                   "-qmp", f"unix:{qmp},server=on,wait=off", "-display", "none", "-nic", "none",
-                  "-serial", f"file:{self.work}/serial.log"]
+                  "-serial", f"file:{self.serial}"]
         if firmware in ("uefi", "bios"):
             argv = ["qemu-system-x86_64", "-accel", "tcg,thread=multi", "-cpu", "max",
                     "-device", "virtio-vga", *common]
@@ -58,6 +64,16 @@ class ImageVM:
         except Exception:
             self.kill()
             raise
+
+    def journal_tail(self, lines=40):
+        """The last lines the guest wrote to its serial port (its journal), or a note why
+        there are none."""
+        try:
+            text = open(self.serial, "rb").read().decode("utf-8", "replace")
+        except OSError as e:
+            return f"(no serial log: {e})"
+        tail = text.replace("\r", "").splitlines()[-lines:]
+        return "\n".join(tail) if tail else "(the serial log is empty)"
 
     def screen(self):
         return self.qmp.screendump(f"{self.work}/screen.ppm")
