@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The image test's first UEFI boot, again and again: each boot with OVMF's variables fresh
 from Debian's copy and no title seen before, as the image test's first boot is, then its
-title and keys steps. Tells how many boots held, and for each that did not, what failed and
-the end of the guest's journal (its serial log is kept in the output folder with the
-screens). The image is not written: each machine writes to an overlay of its own.
+title and keys steps, and the guide left alone 20 s after them, never ending meanwhile
+(the journal on the serial port tells). Tells how many boots held, and for each that did
+not, what failed and the end of the guest's journal (its serial log is kept in the output
+folder with the screens). The image is not written: each machine writes to an overlay of
+its own. --cpu names the emulated processor (default: the image test's own).
 
-Usage: first_boot_repeat.py --image IMG [--boots N] [--parallel P] [--out DIR]
+Usage: first_boot_repeat.py --image IMG [--boots N] [--parallel P] [--out DIR] [--cpu CPU]
 Needs qemu-system-x86_64 and OVMF, and up to 4 processors a boot."""
 import argparse
 import os
@@ -13,11 +15,14 @@ import shutil
 import sys
 import tempfile
 import threading
+import time
 import types
 
 HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, HERE)
 import image_vm_test as ivt  # noqa: E402
+
+HOLD = 20  # seconds the guide is left on its information screen after the keys
 
 
 def one_boot(image, out, number):
@@ -31,7 +36,12 @@ def one_boot(image, out, number):
         if t is None:
             return f"no title within {ivt.BOOT_LIMIT} s", b
         seen = b.keys()
-        return ("; ".join(seen) if seen else None), b
+        if seen:
+            return "; ".join(seen), b
+        # The guide left alone on its information screen a while: it must not end meanwhile.
+        time.sleep(HOLD)
+        exits = b.guide_exits()
+        return ("; ".join(exits) if exits else None), b
     finally:
         b.vm.power_cut()
         shutil.rmtree(run.vm_dir, ignore_errors=True)
@@ -43,7 +53,9 @@ def main():
     p.add_argument("--boots", type=int, default=6)
     p.add_argument("--parallel", type=int, default=2)
     p.add_argument("--out")
+    p.add_argument("--cpu", default=ivt.imagevm.X86_CPU)
     args = p.parse_args()
+    ivt.imagevm.X86_CPU = args.cpu
     out = args.out or tempfile.mkdtemp(prefix="rivuk-first-boot.")
     os.makedirs(out, exist_ok=True)
     results, lock, todo = {}, threading.Lock(), list(range(1, args.boots + 1))

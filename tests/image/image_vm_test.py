@@ -194,6 +194,12 @@ class Boot:
             prev = img
         return seen
 
+    def guide_exits(self):
+        """The journal's lines, on the serial port so far, of the guide's process ending (a
+        crash among them): none while the guide is left alone or given keys."""
+        return [line.strip() for line in self.vm.journal_tail(100000).splitlines()
+                if "rivuk-kiosk.service: Main process exited" in line]
+
     def cut(self, where):
         self.vm.power_cut()
         self.run.cuts.append(f"{self.name}: {where}")
@@ -313,6 +319,8 @@ class Run:
                 continue
             seen = b.keys()
             self.check(f"{firmware}-keys", not seen, "; ".join(seen), b)
+            exits = b.guide_exits()
+            self.check(f"{firmware}-guide-stayed", not exits, "; ".join(exits), b)
             b.cut("on an information screen" if not seen else "on a menu")
             for after in ((5, 10, 20) if firmware == "uefi" else (5, 15)):
                 self.cut_during_boot(f"{firmware}-cut-{after}s", firmware, after)
@@ -447,6 +455,8 @@ class Run:
         if t is not None:
             seen = b.keys()
             self.check("arm64-keys", not seen, "; ".join(seen), b)
+            exits = b.guide_exits()
+            self.check("arm64-guide-stayed", not exits, "; ".join(exits), b)
         b.cut("on a menu")
         after = hashes(image)
         self.check("arm64-partitions-unchanged", before == after,

@@ -19,6 +19,13 @@ from vmctl import QMP, _die_with_parent  # noqa: E402
 OVMF_CODE = "/usr/share/OVMF/OVMF_CODE_4M.fd"
 OVMF_VARS = "/usr/share/OVMF/OVMF_VARS_4M.fd"
 AAVMF = "/usr/share/AAVMF/AAVMF_CODE.fd"
+# The emulated PC's processor: everything TCG offers but AVX2. QEMU 7.2's emulated AVX2
+# gather (vpgatherdd) now and then reads from an address no processor would compute (the
+# base less 2 GiB, where the base plus a small index was asked), and the guest's software GL
+# (llvmpipe, which draws the guide's screens) uses it: the guide then dies of a segmentation
+# fault a few seconds after its first title, at random. Without AVX2 llvmpipe draws with
+# AVX and SSE, which TCG emulates soundly.
+X86_CPU = "max,avx2=off"
 
 
 def cpus():
@@ -43,7 +50,7 @@ class ImageVM:
                   "-qmp", f"unix:{qmp},server=on,wait=off", "-display", "none", "-nic", "none",
                   "-serial", f"file:{self.serial}"]
         if firmware in ("uefi", "bios"):
-            argv = ["qemu-system-x86_64", "-accel", "tcg,thread=multi", "-cpu", "max",
+            argv = ["qemu-system-x86_64", "-accel", "tcg,thread=multi", "-cpu", X86_CPU,
                     "-device", "virtio-vga", *common]
             if firmware == "uefi":
                 vars_copy = f"{self.work}/OVMF_VARS.fd"
