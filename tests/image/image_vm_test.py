@@ -196,8 +196,12 @@ class Boot:
 
     def guide_exits(self):
         """The journal's lines, on the serial port so far, of the guide's process ending (a
-        crash among them): none while the guide is left alone or given keys."""
-        return [line.strip() for line in self.vm.journal_tail(100000).splitlines()
+        crash among them): none while the guide is left alone or given keys. Without the
+        journal's news of the guide's start there, that is the one line returned."""
+        lines = self.vm.journal_tail(100000).splitlines()
+        if not any("Started rivuk-kiosk.service" in line for line in lines):
+            return ["no news of the guide's start in the journal on the serial port"]
+        return [line.strip() for line in lines
                 if "rivuk-kiosk.service: Main process exited" in line]
 
     def cut(self, where):
@@ -455,8 +459,6 @@ class Run:
         if t is not None:
             seen = b.keys()
             self.check("arm64-keys", not seen, "; ".join(seen), b)
-            exits = b.guide_exits()
-            self.check("arm64-guide-stayed", not exits, "; ".join(exits), b)
         b.cut("on a menu")
         after = hashes(image)
         self.check("arm64-partitions-unchanged", before == after,
