@@ -5,7 +5,8 @@ virtio-vga, a usb keyboard and tablet, no network, up to 4 processors; driven by
 (screens, keys, and `quit`, which is a power cut: QEMU stops at once, with nothing flushed by
 the guest). The guest's first serial port, where the image's journal is copied, goes to a
 file (serial.log in the work folder unless named). With snapshot, the guest's writes go to
-a temporary overlay and the image stays as it was (several machines can boot one image). Uses tests/kiosk/vmctl.py's QMP and
+a temporary overlay and the image stays as it was (several machines can boot one image).
+The emulated PC's processor is X86_CPU (below). Uses tests/kiosk/vmctl.py's QMP and
 screens. Standard library only."""
 import os
 import shutil
