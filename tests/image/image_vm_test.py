@@ -13,8 +13,9 @@ Usage: image_vm_test.py [--arch amd64|arm64|amd64,arm64] [--image IMG] [--arm64-
   --image IMG  boot an amd64 image scripts/image made before (it is written to only by the
                checks of TIMEOUT.DAT, and its shipped TIMEOUT.DAT put back); otherwise
                scripts/image --arch amd64 builds one into build-image-test/ of the checkout
-  --out DIR    keep the screens judged by (PNG) there (default: a temporary folder, kept and
-               named only when a check failed)
+  --out DIR    keep the screens judged by (PNG) and each boot's serial log (the guest's
+               journal) there (default: a temporary folder, kept and named only when a check
+               failed); a check of a boot that fails prints the tail of that boot's journal
 Needs root, at least 8 processors, qemu-system-x86_64, OVMF, mtools, dosfstools and
 e2fsprogs (and qemu-system-aarch64 for arm64); without them it exits 77 saying why. Every
 wait is for a condition, bounded widely: TCG on a busy machine is slow."""
@@ -45,8 +46,12 @@ class Tally:
     def __init__(self):
         self.held, self.short = [], []
 
-    def __call__(self, name, ok, detail=""):
+    def __call__(self, name, ok, detail="", boot=None):
         print(("ok: " if ok else "FAILED: ") + name + ("" if ok else f" ({detail})"), flush=True)
+        if not ok and boot is not None:
+            print(f"  the guest's journal of {boot.name} ({boot.vm.serial}) ends:")
+            print("".join(f"    | {line}\n" for line in boot.vm.journal_tail().splitlines()),
+                  end="", flush=True)
         (self.held if ok else self.short).append(name)
         return ok
 
@@ -125,10 +130,11 @@ def is_guide(img):  # every screen of the guide is mostly its blue
 class Boot:
     """One boot of the image in QEMU, its screens kept under a name."""
 
-    def __init__(self, run, name, firmware):
+    def __init__(self, run, name, firmware, snapshot=False):
         self.run, self.name = run, name
         self.vm = ImageVM(run.image if firmware != "arm64" else run.arm64_image,
-                          firmware if firmware != "arm64" else run.arm64_kernel(), run.vm_dir)
+                          firmware if firmware != "arm64" else run.arm64_kernel(), run.vm_dir,
+                          os.path.join(run.out, f"{name}-serial.log"), snapshot)
 
     def shot(self, label, img=None):
         img = img or self.vm.screen()
@@ -187,6 +193,16 @@ class Boot:
             self.shot(label.replace(" ", "-"), img)
             prev = img
         return seen
+
+    def guide_exits(self):
+        """The journal's lines, on the serial port so far, of the guide's process ending (a
+        crash among them): none while the guide is left alone or given keys. Without the
+        journal's news of the guide's start there, that is the one line returned."""
+        lines = self.vm.journal_tail(100000).splitlines()
+        if not any("Started rivuk-kiosk.service" in line for line in lines):
+            return ["no news of the guide's start in the journal on the serial port"]
+        return [line.strip() for line in lines
+                if "rivuk-kiosk.service: Main process exited" in line]
 
     def cut(self, where):
         self.vm.power_cut()
@@ -283,7 +299,8 @@ class Run:
         b = Boot(self, name, firmware)
         t = b.title()
         if check_name:
-            self.check(check_name, t is not None, f"no title within {BOOT_LIMIT} s of QEMU's start")
+            self.check(check_name, t is not None, f"no title within {BOOT_LIMIT} s of QEMU's start",
+                       b)
         if t is not None:
             self.times.setdefault(f"{firmware} boot to title", []).append(t)
         return b, t
@@ -305,7 +322,9 @@ class Run:
                 b.cut("before the title (none came)")
                 continue
             seen = b.keys()
-            self.check(f"{firmware}-keys", not seen, "; ".join(seen))
+            self.check(f"{firmware}-keys", not seen, "; ".join(seen), b)
+            exits = b.guide_exits()
+            self.check(f"{firmware}-guide-stayed", not exits, "; ".join(exits), b)
             b.cut("on an information screen" if not seen else "on a menu")
             for after in ((5, 10, 20) if firmware == "uefi" else (5, 15)):
                 self.cut_during_boot(f"{firmware}-cut-{after}s", firmware, after)
@@ -320,7 +339,7 @@ class Run:
                 b.vm.qmp.tap(title.w // 2, title.h // 2, title.w, title.h)
                 menu = b.settle(title, 30)
                 self.check(f"{firmware}-tap", menu is not None and is_guide(menu),
-                           "no new screen of the guide after a tap at the title")
+                           "no new screen of the guide after a tap at the title", b)
                 if menu is not None:
                     b.shot("tapped", menu)
                 b.cut("on the species menu")
@@ -348,7 +367,7 @@ class Run:
         before = hashes(image)
         b, t = self.boot_to_title("timeout-3000", "uefi")
         if t is None:
-            self.check("timeout-3000", False, f"no title within {BOOT_LIMIT} s of QEMU's start")
+            self.check("timeout-3000", False, f"no title within {BOOT_LIMIT} s of QEMU's start", b)
             b.vm.power_cut()
             return
         sent = time.time()
@@ -365,7 +384,7 @@ class Run:
         self.check("timeout-3000", menu is not None and back is not None and 2.5 <= back <= 20,
                    "no species menu after a key" if menu is None else
                    f"the title came back {back:.1f} s after the key" if back else
-                   "the title did not come back within 30 s of the key")
+                   "the title did not come back within 30 s of the key", b)
         # A break: Ctrl+Pause changes the screen, a key ends the guide, and tty1's login
         # prompt (console text on black) takes its place.
         prev = b.vm.screen()
@@ -380,7 +399,7 @@ class Run:
                 break
             time.sleep(0.5)
         self.check("break-login", broke is not None and login is not None,
-                   "no change at Ctrl+Pause" if broke is None else "no console after the key")
+                   "no change at Ctrl+Pause" if broke is None else "no console after the key", b)
         b.vm.power_cut()
         after = hashes(image)
         self.check("partitions-unchanged-after-edit-boot", before == after,
@@ -408,7 +427,7 @@ class Run:
         if report is None and last is not None:
             b.shot("no-report", last)
         self.check("missing-timeout-report", report is not None,
-                   f"no steady blue screen without the title picture within {BOOT_LIMIT} s")
+                   f"no steady blue screen without the title picture within {BOOT_LIMIT} s", b)
         if report is not None:
             # A key answers the report; the unit starts the guide again, which reports again.
             b.vm.qmp.keys("spc")
@@ -424,7 +443,7 @@ class Run:
                 time.sleep(0.5)
             self.check("missing-timeout-restart", gone is not None and again is not None,
                        "the report stayed after a key" if gone is None else
-                       "no report again within 90 s of the key")
+                       "no report again within 90 s of the key", b)
         b.vm.power_cut()
         subprocess.run(["mcopy", "-o", "-i", target, os.path.join(SRC, "data", "TIMEOUT.DAT"),
                         "::/TIMEOUT.DAT"], check=True, capture_output=True)
@@ -439,7 +458,7 @@ class Run:
         b, t = self.boot_to_title("arm64", "arm64", "arm64-title-at-boot")
         if t is not None:
             seen = b.keys()
-            self.check("arm64-keys", not seen, "; ".join(seen))
+            self.check("arm64-keys", not seen, "; ".join(seen), b)
         b.cut("on a menu")
         after = hashes(image)
         self.check("arm64-partitions-unchanged", before == after,
