@@ -175,7 +175,11 @@ class VM:
     RIVUK_KIOSK_ACCEL=kvm uses KVM; the default is TCG, which runs anywhere."""
     def __init__(self, image_dir, work_dir):
         kvm = os.environ.get("RIVUK_KIOSK_ACCEL", "tcg") == "kvm"
-        accel = ["-enable-kvm", "-cpu", "host"] if kvm else ["-accel", "tcg,thread=multi", "-cpu", "max"]
+        # Under TCG, everything it emulates but AVX2: QEMU 7.2's emulated AVX2 gather now and
+        # then reads a wrong address, and the guest's software GL (llvmpipe, which draws the
+        # guide's screens) uses it, so the guide would die of SIGSEGV at random.
+        accel = (["-enable-kvm", "-cpu", "host"] if kvm
+                 else ["-accel", "tcg,thread=multi", "-cpu", "max,avx2=off"])
         self.work, img = os.path.abspath(work_dir), os.path.abspath(image_dir)
         os.makedirs(self.work, exist_ok=True)
         cpus = str(min(4, os.cpu_count() or 1))  # no more processors than the machine has
