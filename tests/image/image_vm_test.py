@@ -241,14 +241,25 @@ class Run:
         return ("kernel", paths["kernel"], paths["initrd"], cmdline)
 
     # -- the image as built --------------------------------------------------------------------
-    def build(self, arch):
+    def start_build(self, arch):
+        """scripts/image for arch, begun: what build() takes to wait for it. What it writes in
+        build-image-test/ is named by its arch, so the two builds can run at once."""
         out = os.path.join(SRC, "build-image-test")
-        t = time.time()
-        r = subprocess.run([os.path.join(SRC, "scripts", "image"), "--arch", arch, "--out", out],
-                           capture_output=True, text=True)
+        log = tempfile.TemporaryFile(mode="w+")
+        errors = tempfile.TemporaryFile(mode="w+")
+        process = subprocess.Popen([os.path.join(SRC, "scripts", "image"), "--arch", arch,
+                                    "--out", out], stdout=log, stderr=errors, text=True)
+        return arch, out, process, log, errors, time.time()
+
+    def build(self, started):
+        """The image a start_build made, once it is done, or None where it failed."""
+        arch, out, process, log, errors, t = started
+        status = process.wait()
         self.times[f"{arch} image build"] = time.time() - t
-        sys.stdout.write("".join(f"  {line}\n" for line in r.stdout.splitlines()))
-        if not self.check(f"{arch}-image-built", r.returncode == 0, r.stderr.strip()[-2000:]):
+        log.seek(0)
+        errors.seek(0)
+        sys.stdout.write("".join(f"  {line}\n" for line in log.read().splitlines()))
+        if not self.check(f"{arch}-image-built", status == 0, errors.read().strip()[-2000:]):
             return None
         found = sorted(glob.glob(os.path.join(out, f"rivuk-kiosk-*-{arch}.img")))
         return found[-1] if found else None
@@ -497,18 +508,27 @@ def main():
     os.makedirs(out, exist_ok=True)
     run = Run(args, out)
     started = time.time()
+    # The arm64 image is cross-built in a chroot, most of it compiling, while the amd64 one
+    # is built and booted under emulation: the two builds begin together.
+    arm64_build = None
     try:
+        if "arm64" in arches and not run.arm64_image:
+            arm64_build = run.start_build("arm64")
         if "amd64" in arches:
             if not run.image:
-                run.image = run.build("amd64")
+                run.image = run.build(run.start_build("amd64"))
             if run.image:
                 run.amd64()
         if "arm64" in arches:
-            if not run.arm64_image:
-                run.arm64_image = run.build("arm64")
+            if arm64_build:
+                run.arm64_image = run.build(arm64_build)
+                arm64_build = None
             if run.arm64_image:
                 run.arm64()
     finally:
+        if arm64_build:  # the amd64 part was cut short
+            arm64_build[2].terminate()
+            arm64_build[2].wait()
         shutil.rmtree(run.vm_dir, ignore_errors=True)
     for what, t in run.times.items():
         if isinstance(t, list):
