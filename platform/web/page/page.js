@@ -87,6 +87,8 @@ function rivukEnded(status) {
 function rivukShown() {
   document.getElementById('notice').hidden = true;
   document.getElementById('screen').hidden = false;
+  // Focus on the guide lays the page out, which the first frame need not wait for.
+  rivukGuide.focus();
   rivukLaidOut();
   if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('service-worker.js').catch(function() {});
@@ -99,77 +101,31 @@ function rivukShown() {
 function rivukFetchFile(name, limit) {
   var early = rivukEarlyFiles[name];
   delete rivukEarlyFiles[name];
-  return early || rivukFetchBounded(name, limit || RIVUK_FILE_LIMIT);
+  return early || rivukFetchData(name, limit || RIVUK_FILE_LIMIT);
 }
 
-function rivukFetchBounded(name, limit) {
-  var control = typeof AbortController == 'function' ? new AbortController() : null;
-  var timer = 0;
-  var late = new Promise(function(resolve) {
-    timer = setTimeout(function() {
-      if (control) control.abort();
-      resolve({status: 0, bytes: null});
-    }, RIVUK_FILE_TIME_MS);
-  });
-  // A server that serves ranges (as static servers do) sends no more than the limit; the
-  // reading stops there for one that does not.
-  var asked = {
-    cache: 'no-cache',
-    headers: {'Range': 'bytes=0-' + (limit - 1)},
-    signal: control ? control.signal : undefined
-  };
-  var read = fetch(name, asked)
-                 .then(function(response) {
-                   // An empty file has no first byte to send.
-                   if (response.status == 416) return {status: 200, bytes: new Uint8Array(0)};
-                   if (!response.ok) {
-                     if (response.body) response.body.cancel().catch(function() {});
-                     return {status: response.status, bytes: null};
-                   }
-                   return rivukReadBounded(response, limit).then(function(bytes) {
-                     return {status: 200, bytes: bytes};
-                   });
-                 })
-                 .catch(function() {
-                   return {status: 0, bytes: null};
-                 });
-  return Promise.race([read, late]).then(function(result) {
-    clearTimeout(timer);
-    return result;
-  });
-}
-
-// The first `limit` bytes of an answer's body; the rest is never read.
-function rivukReadBounded(response, limit) {
-  var reader = response.body.getReader();
-  var chunks = [];
-  var size = 0;
-  function step() {
-    return reader.read().then(function(part) {
-      if (!part.done) {
-        chunks.push(part.value);
-        size += part.value.length;
-        if (size < limit) return step();
-        reader.cancel().catch(function() {});
-      }
-      var bytes = new Uint8Array(Math.min(size, limit));
-      var at = 0;
-      for (var i = 0; i < chunks.length && at < bytes.length; i++) {
-        var piece = chunks[i].subarray(0, bytes.length - at);
-        bytes.set(piece, at);
-        at += piece.length;
-      }
-      return bytes;
-    });
-  }
-  return step();
+function rivukFetchData(name, limit) {
+  return rivukFetchBounded(name, limit, RIVUK_FILE_TIME_MS)
+      .then(
+          function(got) {
+            return got.bytes ? {status: 200, bytes: got.bytes} :
+                               {status: got.response.status, bytes: null};
+          },
+          function() {
+            return {status: 0, bytes: null};
+          });
 }
 
 // At a title screen: a page left open loads a build deployed since, once the title shows.
+// The guide calls it as it draws the title, which the question need not hold up.
 var rivukLookingForBuild = false;
 function rivukAtTitle() {
   if (rivukLookingForBuild || location.protocol == 'file:') return;
   rivukLookingForBuild = true;
+  setTimeout(rivukLookForBuild, 0);
+}
+
+function rivukLookForBuild() {
   fetch('index.html', {cache: 'no-cache'})
       .then(function(response) {
         return response.ok ? response.text() : '';
@@ -223,7 +179,7 @@ function rivukFolder() {
 // or read as it comes.
 function rivukLoad() {
   for (var i = 0; i < RIVUK_DATA_FILES.length; i++) {
-    rivukEarlyFiles[RIVUK_DATA_FILES[i]] = rivukFetchBounded(RIVUK_DATA_FILES[i], RIVUK_FILE_LIMIT);
+    rivukEarlyFiles[RIVUK_DATA_FILES[i]] = rivukFetchData(RIVUK_DATA_FILES[i], RIVUK_FILE_LIMIT);
   }
   var compiled = rivukCompile(rivukGuide.getAttribute('data-module'));
   compiled.catch(function(error) {
@@ -264,8 +220,17 @@ function rivukLoad() {
   // The loads go first: what follows lays the page out, and they need not wait for that.
   if (served && able) rivukLoad();
   // The style is no reason to wait for a first paint: the page is blue by its own colours
-  // until the style comes.
-  document.getElementById('page-style').media = 'all';
+  // until the style comes. It is loaded as a style for print, which blocks nothing, and
+  // turned on once it is there.
+  var style = document.getElementById('page-style');
+  var styleOn = function() {
+    style.media = 'all';
+  };
+  if (style.sheet) {
+    styleOn();
+  } else {
+    style.addEventListener('load', styleOn);
+  }
   document.getElementById('start-again').addEventListener('click', function() {
     location.reload();
   });
@@ -288,5 +253,4 @@ function rivukLoad() {
     return;
   }
   document.getElementById('notice-text').textContent = 'The guide is loading.';
-  rivukGuide.focus();
 })();

@@ -50,65 +50,8 @@ function nameOf(request) {
   return url.pathname.slice(scope.pathname.length) || './';
 }
 
-// At most LIMIT bytes of a body, the rest never read.
-function readBounded(response) {
-  var reader = response.body.getReader();
-  var chunks = [];
-  var size = 0;
-  function step() {
-    return reader.read().then(function(part) {
-      if (!part.done) {
-        chunks.push(part.value);
-        size += part.value.length;
-        if (size < LIMIT) return step();
-        reader.cancel().catch(function() {});
-      }
-      var bytes = new Uint8Array(Math.min(size, LIMIT));
-      var at = 0;
-      for (var i = 0; i < chunks.length && at < bytes.length; i++) {
-        var piece = chunks[i].subarray(0, bytes.length - at);
-        bytes.set(piece, at);
-        at += piece.length;
-      }
-      return bytes;
-    });
-  }
-  return step();
-}
-
-// The network's answer within TIME_MS, or a failure.
-function inTime(request) {
-  var control = new AbortController();
-  var timer = setTimeout(function() {
-    control.abort();
-  }, TIME_MS);
-  var asked = {
-    cache: 'no-cache',
-    headers: {'Range': 'bytes=0-' + (LIMIT - 1)},
-    signal: control.signal
-  };
-  return fetch(request.url, asked)
-      .then(function(response) {
-        // An empty file has no first byte to send.
-        if (response.status == 416) return {response: response, bytes: new Uint8Array(0)};
-        if (!response.ok || !response.body) return {response: response};
-        return readBounded(response).then(function(bytes) {
-          return {response: response, bytes: bytes};
-        });
-      })
-      .then(
-          function(result) {
-            clearTimeout(timer);
-            return result;
-          },
-          function(error) {
-            clearTimeout(timer);
-            throw error;
-          });
-}
-
 function dataFile(name, request) {
-  return inTime(new Request(request.url))
+  return rivukFetchBounded(request.url, LIMIT, TIME_MS)
       .then(function(got) {
         var response = got.response;
         if (!got.bytes) {
@@ -118,7 +61,6 @@ function dataFile(name, request) {
               return kept.delete(name);
             });
           }
-          if (response.body) response.body.cancel().catch(function() {});
           return new Response(null, {status: response.status, statusText: response.statusText});
         }
         var headers = {'Content-Type': 'application/octet-stream'};
