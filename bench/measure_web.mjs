@@ -172,31 +172,44 @@ async function firstTitle(browser, url, bareUrl) {
 }
 
 // The first paint on a slow network (400 kbit/s, 400 ms round trip), after the page's own
-// HTML has come: the page is blue from its first paint.
+// HTML has begun to come (its first bytes, by the browser's network events: a page's HTML
+// is drawn as it comes): the page is blue from its first paint.
 async function firstPaint(browser, url) {
   const context = await browser.newContext({viewport: {width: 1280, height: 960}});
   await context.addInitScript(recordFrames);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
+  await cdp.send('Page.enable');
+  await cdp.send('Page.setLifecycleEventsEnabled', {enabled: true});
+  let html = null;
+  let arrived = null;
+  let painted = null;
+  cdp.on('Network.requestWillBeSent', (event) => {
+    if (event.type == 'Document') html = event.requestId;
+  });
+  cdp.on('Network.dataReceived', (event) => {
+    if (event.requestId == html && arrived == null) arrived = event.timestamp;
+  });
+  cdp.on('Page.lifecycleEvent', (event) => {
+    if (event.name == 'firstPaint' && painted == null) painted = event.timestamp;
+  });
   await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 400,
                  downloadThroughput: 400 * 1000 / 8, uploadThroughput: 400 * 1000 / 8});
   await page.goto(url, {waitUntil: 'commit'});
   await page.waitForFunction(() => performance.getEntriesByName('first-paint').length > 0,
                              null, {timeout: 30000});
-  const [paint, arrived] = await page.evaluate(() => [
-    performance.getEntriesByName('first-paint')[0].startTime,
-    performance.getEntriesByType('navigation')[0].responseEnd]);
   const image = await web.pageImage(page);
   const blue = [...image.data.subarray(0, 3)].join() == '0,0,170';
   const title = performance.now();
   await waitForLabel(page, TITLE, 0, 60000);
   const loaded = performance.now() - title;
   await context.close();
-  report('400 kbit/s, 400 ms round trip: the first paint after the HTML came',
-         `${(paint - arrived).toFixed(0)} ms, ${blue ? 'blue' : 'NOT blue'} ` +
+  const after = painted != null && arrived != null ? (painted - arrived) * 1000 : Infinity;
+  report('400 kbit/s, 400 ms round trip: the first paint after the HTML\'s first bytes came',
+         `${after.toFixed(0)} ms, ${blue ? 'blue' : 'NOT blue'} ` +
          `(the title ${(loaded / 1000).toFixed(1)} s after that look)`,
-         'blue within 100 ms', blue && paint - arrived <= 100);
+         'blue within 100 ms', blue && after <= 100);
 }
 
 async function keyToCanvas(browser, url) {
