@@ -170,8 +170,8 @@ mergeInto(LibraryManager.library, {
       page.askForFullScreen();
       var box = page.canvas.getBoundingClientRect();
       if (box.width <= 0 || box.height <= 0) return;
-      var x = Math.floor((event.clientX - box.left) * page.canvas.width / box.width);
-      var y = Math.floor((event.clientY - box.top) * page.canvas.height / box.height);
+      var x = Math.floor((event.clientX - box.left) * page.boxWidth / box.width);
+      var y = Math.floor((event.clientY - box.top) * page.boxHeight / box.height);
       page.push({kind: 2, usage: 0, modifiers: 0, x: x, y: y, text: ''});
     },
 
@@ -205,6 +205,27 @@ mergeInto(LibraryManager.library, {
       if (page.timer) clearTimeout(page.timer);
       page.timer = 0;
       wakeUp(reason);
+    },
+
+    // The frame's columns widened to `width` pixels on the canvas, each pixel to whole
+    // pixels (no smoothing, so none is blended with its neighbour), with the border colour
+    // in the rest of the canvas's `boxWidth` x `boxHeight`. The columns go on a canvas of
+    // their own and are drawn from there.
+    widen: function(bytes, columns, height, width, boxWidth, boxHeight, colour) {
+      var page = RivukPage;
+      if (boxWidth > width || boxHeight > height) {
+        page.context.fillStyle = colour;
+        page.context.fillRect(width, 0, boxWidth - width, boxHeight);
+        page.context.fillRect(0, height, width, boxHeight - height);
+      }
+      if (!page.columns) page.columns = document.createElement('canvas');
+      if (page.columns.width != columns || page.columns.height != height) {
+        page.columns.width = columns;
+        page.columns.height = height;
+      }
+      page.columns.getContext('2d').putImageData(new ImageData(bytes, columns, height), 0, 0);
+      page.context.imageSmoothingEnabled = false;
+      page.context.drawImage(page.columns, 0, 0, columns, height, 0, 0, width, height);
     },
   },
 
@@ -265,6 +286,9 @@ mergeInto(LibraryManager.library, {
   // px), since the browser cuts a length down to its unit and resamples a canvas a hair off
   // the grid (1280 / 3 px is drawn 1279.97 wide): at device scale 3 or 2.625 the canvas is
   // 1281 pixels wide, the frame at its left and the border colour in the last column.
+  // The frame comes as its columns, each to be `scale` pixels wide. Where the frame fills the
+  // canvas, the canvas holds just the columns and the browser widens them as it shows the
+  // canvas (pixelated, each to whole device pixels); otherwise they are widened onto it.
   rivuk_web_present__deps: ['$RivukPage', '$RivukOnGrid'],
   rivuk_web_present: function(pixels, columns, height, scale, border) {
     var page = RivukPage;
@@ -279,29 +303,22 @@ mergeInto(LibraryManager.library, {
     };
     var boxWidth = room < 1 ? width : grid(width, 1);
     var boxHeight = room < 1 ? height : grid(height, 1);
-    if (canvas.width != boxWidth || canvas.height != boxHeight) {
-      canvas.width = boxWidth;
+    var byStyle = room >= 1 && boxWidth == width && boxHeight == height;
+    var canvasWidth = byStyle ? columns : boxWidth;
+    if (canvas.width != canvasWidth || canvas.height != boxHeight) {
+      canvas.width = canvasWidth;
       canvas.height = boxHeight;
     }
+    page.boxWidth = boxWidth;
+    page.boxHeight = boxHeight;
     var colour = '#' + (0x1000000 + border).toString(16).slice(1);
-    if (boxWidth > width || boxHeight > height) {
-      page.context.fillStyle = colour;
-      page.context.fillRect(width, 0, boxWidth - width, boxHeight);
-      page.context.fillRect(0, height, width, boxHeight - height);
-    }
-    // The columns go on a canvas of their own and are widened from there, each pixel to
-    // `scale` whole pixels (no smoothing, so none is blended with its neighbour).
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, columns * height * 4);
-    if (!page.columns) page.columns = document.createElement('canvas');
-    if (page.columns.width != columns || page.columns.height != height) {
-      page.columns.width = columns;
-      page.columns.height = height;
+    if (byStyle) {
+      page.context.putImageData(new ImageData(bytes, columns, height), 0, 0);
+    } else {
+      page.widen(bytes, columns, height, width, boxWidth, boxHeight, colour);
     }
-    page.columns.getContext('2d').putImageData(new ImageData(bytes, columns, height), 0, 0);
-    page.context.imageSmoothingEnabled = false;
-    page.context.drawImage(page.columns, 0, 0, columns, height, 0, 0, width, height);
-    page.frameWidth = width;
-    page.frameHeight = height;
+    canvas.style.imageRendering = room < 1 ? 'auto' : 'pixelated';
     var shownWidth = room < 1 ? boxWidth * room : boxWidth;
     var shownHeight = room < 1 ? boxHeight * room : boxHeight;
     var left = Math.max(0, Math.floor((across - shownWidth) / 2));
