@@ -2,8 +2,9 @@
 """The kiosk's disk image, built by scripts/image and booted in QEMU as a PC boots it, with
 UEFI (OVMF) and with BIOS (SeaBIOS): the title at boot, keys, ten power cuts (at the title, on
 the menus, during the boot), every partition's bytes unchanged after them, clean file
-systems, and a TIMEOUT.DAT of 3000 written onto the settings partition from outside (mtools)
-taking effect at the next boot. With --arch arm64 (or amd64,arm64), the arm64 image, booted
+systems, a TIMEOUT.DAT of 3000 written onto the settings partition from outside (mtools)
+taking effect at the next boot, and the title all the same where the settings partition is
+not found. With --arch arm64 (or amd64,arm64), the arm64 image, booted
 in qemu-system-aarch64 -M virt with the kernel, initrd and cmdline.txt taken out of the
 image: the title at boot, keys, a power cut, its partitions unchanged. Each check is an
 "ok:" or "FAILED:" line.
@@ -130,9 +131,9 @@ def is_guide(img):  # every screen of the guide is mostly its blue
 class Boot:
     """One boot of the image in QEMU, its screens kept under a name."""
 
-    def __init__(self, run, name, firmware, snapshot=False):
+    def __init__(self, run, name, firmware, snapshot=False, disk=None):
         self.run, self.name = run, name
-        self.vm = ImageVM(run.image if firmware != "arm64" else run.arm64_image,
+        self.vm = ImageVM(disk or (run.image if firmware != "arm64" else run.arm64_image),
                           firmware if firmware != "arm64" else run.arm64_kernel(), run.vm_dir,
                           os.path.join(run.out, f"{name}-serial.log"), snapshot)
 
@@ -458,6 +459,33 @@ class Run:
         b.vm.power_cut()
         subprocess.run(["mcopy", "-o", "-i", target, os.path.join(SRC, "data", "TIMEOUT.DAT"),
                         "::/TIMEOUT.DAT"], check=True, capture_output=True)
+        self.no_settings_partition(image)
+
+    def no_settings_partition(self, image):
+        """The settings partition not found at boot (a copy of the image whose partition has
+        another PARTUUID, as a slow or missing device would leave it): its mount gives up,
+        and the guide comes all the same, from the shipped copies beneath /etc/rivuk, where
+        before the guide's unit failed with the mount and the screen stayed black."""
+        copy = os.path.join(self.vm_dir, "no-settings.img")
+        subprocess.run(["cp", "--sparse=always", image, copy], check=True)
+        try:
+            table = subprocess.run(["sgdisk", "-p", copy], capture_output=True, text=True,
+                                   check=True).stdout
+            number = next(row.split()[0] for row in table.splitlines()
+                          if row.split()[:1] != [] and row.split()[0].isdigit()
+                          and " ".join(row.split()[6:]) == "RIVUK")
+            subprocess.run(["sgdisk", f"--partition-guid={number}:R", copy], check=True,
+                           capture_output=True)
+            b = Boot(self, "no-settings", "uefi", disk=copy)
+            t = b.title()
+            self.check("no-settings-title", t is not None,
+                       f"no title within {BOOT_LIMIT} s of QEMU's start without the settings "
+                       "partition", b)
+            if t is not None:
+                self.times["boot to title without the settings partition"] = t
+            b.vm.power_cut()
+        finally:
+            os.remove(copy)
 
     # -- arm64 ---------------------------------------------------------------------------------
     def arm64(self):
