@@ -89,6 +89,12 @@ std::string WindowScreen::Thread::makeWindow(bool fullScreen, bool windowManager
   fullScreen_ = place.fullScreen != FullScreenWay::Windowed;
   fullScreenWay_ = windowManager ? FullScreenWay::WindowManager : FullScreenWay::CoveringWindow;
   Uint32 flags = SDL_WINDOW_RESIZABLE;
+  // On X the window is made hidden and shown once its connection is watched, so that an X
+  // server that goes away while the window is on it ends the guide with our report, never
+  // with Xlib's report and exit.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool onX = driver && std::string_view(driver) == "x11";
+  if (onX) flags |= SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (place.fullScreen == FullScreenWay::WindowManager) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (place.fullScreen == FullScreenWay::CoveringWindow) {
@@ -101,6 +107,7 @@ std::string WindowScreen::Thread::makeWindow(bool fullScreen, bool windowManager
   if (!window_) return noWindow(SDL_GetError());
   setWindowIcon(window_);
   watchConnection();
+  if (onX) SDL_ShowWindow(window_);
   if (!software) {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
