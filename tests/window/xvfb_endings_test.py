@@ -241,7 +241,8 @@ def sigterm_while_a_long_file_is_read(work, server, display):
         sparse.truncate(2 << 30)
     env = environment(DISPLAY=display, RIVUK_DISPLAY="window", RIVUK_WINDOWED="1")
     guide = start(work, env)
-    deadline = time.monotonic() + 10
+    # A wait for the reading to be well under way, which load can only lengthen.
+    deadline = time.monotonic() + 60
     while bytes_read(guide.pid) < 100 << 20 and time.monotonic() < deadline:
         time.sleep(0.01)
     reading = bytes_read(guide.pid)
@@ -263,7 +264,8 @@ def break_key_while_a_long_file_is_read(work, server, display):
     # Standard output redirected: no key prompt after the break.
     guide = start(work, env, stdout=subprocess.PIPE)
     window = window_of(env)
-    deadline = time.monotonic() + 10
+    # A wait for the reading to be well under way, which load can only lengthen.
+    deadline = time.monotonic() + 60
     while bytes_read(guide.pid) < 100 << 20 and time.monotonic() < deadline:
         time.sleep(0.01)
     reading = bytes_read(guide.pid)
